@@ -1,0 +1,68 @@
+// Vemora: graphs drawn on a raster picture at an exact physical scale.
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/app_look.h"
+#include "platform/qt_dialogs.h"
+#include "platform/screen.h"
+#include "sheet/form1.h"
+
+namespace {
+
+// While the toolkit starts, its messages are held back: if no display can be reached, one
+// clear line replaces the toolkit's own report and the abort that follows it.
+bool gStarting = true;
+
+void startupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg && gStarting) {
+        std::fprintf(stderr,
+                     "vemora: no display available: start it on a desktop session "
+                     "(DISPLAY or WAYLAND_DISPLAY must name a reachable display)\n");
+        std::_Exit(2);
+    }
+    if (gStarting && type != QtCriticalMsg) return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+bool displayNamed() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!displayNamed()) {
+        std::fprintf(stderr,
+                     "vemora: no display available: start it on a desktop session "
+                     "(DISPLAY or WAYLAND_DISPLAY must name a reachable display)\n");
+        return 2;
+    }
+    qInstallMessageHandler(startupMessageHandler);
+    QApplication app(argc, argv);
+    gStarting = false;
+    qInstallMessageHandler(nullptr);
+
+    QApplication::setApplicationName(QStringLiteral("Vemora"));
+    vemora::applyProgramLook(app);
+    // Qt's own dialog texts in Russian, like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    vemora::QtDialogs dialogs;
+    const vemora::Services services{dialogs, vemora::measurePrimaryScreen(),
+                                    QDir::toNativeSeparators(QApplication::applicationDirPath())};
+    vemora::Form1 form(services);
+    dialogs.setParentWindow(&form);
+    form.load();
+    return app.exec();
+}

@@ -1,0 +1,327 @@
+#include "platform/canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/image_buffer.h"
+#include "platform/numbers.h"
+
+namespace vemora {
+
+namespace {
+
+// Device positions far outside any image are clipped before they become integers, so that a
+// point a million centimetres away still draws the visible part of its line exactly.
+bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                         box.bottom() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (r > t1) return false;
+            t0 = std::max(t0, r);
+        } else {
+            if (r < t0) return false;
+            t1 = std::min(t1, r);
+        }
+    }
+    const QPointF start = a;
+    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+    return true;
+}
+
+int toPixel(double device) {
+    return int(std::floor(device + 0.5));
+}
+
+QPoint toPixelPoint(const QPointF& device) {
+    return QPoint(toPixel(device.x()), toPixel(device.y()));
+}
+
+bool finite(const QPointF& p) {
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+QPen makePen(QColor color, int width) {
+    QPen pen(color);
+    if (width <= 1) {
+        pen.setWidth(0);  // cosmetic: exactly one pixel
+    } else {
+        pen.setWidth(width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+}  // namespace
+
+QFont defaultCanvasFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.0);
+    return font;
+}
+
+Canvas::Canvas(int width, int height, QColor backColor)
+    : image_(allocateFilledImage(width, height, backColor)),
+      blank_(true),
+      backColor_(backColor),
+      font_(defaultCanvasFont()) {}
+
+QImage& Canvas::pixels() {
+    if (!image_.isDetached()) image_ = copyImage(image_);
+    blank_ = false;
+    return image_;
+}
+
+void Canvas::notify(const QRect& rect) {
+    if (changed_) {
+        const QRect visible = rect.intersected(image_.rect());
+        if (!visible.isEmpty()) changed_(visible);
+    }
+}
+
+QImage Canvas::compose(const QImage& picture, int width, int height) const {
+    if (!picture.isNull() && picture.width() == width && picture.height() == height &&
+        picture.format() == kCanvasFormat) {
+        return picture;  // shared, not copied: snapshot and undo cost nothing
+    }
+    QImage composed = allocateFilledImage(width, height, backColor_);
+    if (!picture.isNull()) {
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, picture);
+    }
+    return composed;
+}
+
+void Canvas::resize(int width, int height) {
+    if (width == image_.width() && height == image_.height()) return;
+    if (blank_) {
+        image_ = allocateFilledImage(width, height, backColor_);
+        notify(image_.rect());
+        return;
+    }
+    QImage resized = allocateFilledImage(width, height, backColor_);
+    const int rows = std::min(height, image_.height());
+    const std::size_t rowBytes = std::size_t(std::min(width, image_.width())) * 4;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(resized.scanLine(y), image_.constScanLine(y), rowBytes);
+    image_ = resized;
+    notify(image_.rect());
+}
+
+void Canvas::setBackColor(QColor color) {
+    backColor_ = color;
+    blank_ = false;  // the old fill is the wrong colour now
+    clear();
+}
+
+void Canvas::setPicture(const QImage& picture, bool autoSize) {
+    picture_ = picture;
+    int width = image_.width(), height = image_.height();
+    if (autoSize && !picture.isNull()) {
+        width = picture.width();
+        height = picture.height();
+    }
+    image_ = compose(picture_, width, height);
+    blank_ = picture_.isNull();
+    notify(image_.rect());
+}
+
+void Canvas::clear() {
+    if (picture_.isNull()) {
+        if (blank_) return;
+        if (image_.isDetached()) {
+            image_.fill(backColor_.rgb());  // in place: no new memory for a large sheet
+        } else {
+            image_ = allocateFilledImage(image_.width(), image_.height(), backColor_);
+        }
+        blank_ = true;
+    } else {
+        image_ = compose(picture_, image_.width(), image_.height());
+    }
+    notify(image_.rect());
+}
+
+void Canvas::setScale(double left, double top, double right, double bottom) {
+    scaleLeft_ = left;
+    scaleTop_ = top;
+    scaleWidth_ = right - left;
+    scaleHeight_ = bottom - top;
+    pixelScale_ = false;
+}
+
+void Canvas::setPixelScale() {
+    scaleLeft_ = scaleTop_ = 0;
+    pixelScale_ = true;
+}
+
+QPointF Canvas::toDevice(double x, double y) const {
+    if (pixelScale_) return QPointF(x, y);
+    return QPointF((x - scaleLeft_) * image_.width() / scaleWidth_,
+                   (y - scaleTop_) * image_.height() / scaleHeight_);
+}
+
+QPointF Canvas::fromDevice(double px, double py) const {
+    if (pixelScale_) return QPointF(px, py);
+    return QPointF(scaleLeft_ + px * scaleWidth_ / image_.width(),
+                   scaleTop_ + py * scaleHeight_ / image_.height());
+}
+
+double Canvas::xLengthToPixels(double length) const {
+    if (pixelScale_) return std::abs(length);
+    return std::abs(length * image_.width() / scaleWidth_);
+}
+
+void Canvas::setFont(const QFont& font) {
+    font_ = font;
+}
+
+QRect Canvas::penBounds(const QPointF& a, const QPointF& b) const {
+    const int margin = penWidth_ / 2 + 2;
+    const QPoint pa = toPixelPoint(a), pb = toPixelPoint(b);
+    return QRect(QPoint(std::min(pa.x(), pb.x()), std::min(pa.y(), pb.y())),
+                 QPoint(std::max(pa.x(), pb.x()), std::max(pa.y(), pb.y())))
+        .adjusted(-margin, -margin, margin, margin);
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QColor> color) {
+    QPointF a = toDevice(x1, y1), b = toDevice(x2, y2);
+    if (!finite(a) || !finite(b)) return;
+    const double margin = penWidth_ + 2.0;
+    if (!clipSegment(
+            a, b,
+            QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin)))
+        return;
+    QPainter painter(&pixels());
+    painter.setPen(makePen(color.value_or(penColor_), penWidth_));
+    painter.drawLine(toPixelPoint(a), toPixelPoint(b));
+    painter.end();
+    notify(penBounds(a, b));
+}
+
+void Canvas::outlinedBox(double x, double y, double width, double height) {
+    const QPointF a = toDevice(x, y), b = toDevice(x + width, y + height);
+    if (!finite(a) || !finite(b)) return;
+    const QRect bounds = penBounds(a, b);
+    if (!bounds.intersects(image_.rect())) return;
+    const QPoint pa = toPixelPoint(a), pb = toPixelPoint(b);
+    const QRect box = QRect(pa, pb).normalized();  // inclusive corners
+    QPainter painter(&pixels());
+    if (fillStyle_ == FillStyle::Solid) painter.fillRect(box, fillColor_);
+    painter.setPen(makePen(penColor_, penWidth_));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRect(box.topLeft(), QSize(box.width() - 1, box.height() - 1)));
+    painter.end();
+    notify(bounds);
+}
+
+void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional<QColor> color) {
+    const QPointF a = toDevice(x1, y1), b = toDevice(x2, y2);
+    if (!finite(a) || !finite(b)) return;
+    // Corners far outside are pulled in to just beyond the image; the visible part is the same.
+    const double limit = double(std::max(image_.width(), image_.height())) + penWidth_ + 4.0;
+    auto clampPixel = [limit](double v) { return toPixel(std::clamp(v, -limit, 2 * limit)); };
+    QRect box = QRect(QPoint(clampPixel(a.x()), clampPixel(a.y())),
+                      QPoint(clampPixel(b.x()), clampPixel(b.y())))
+                    .normalized();
+    // The outline of the pen width grows the box around its corner points.
+    const int before = (penWidth_ - 1) / 2, after = penWidth_ / 2;
+    box.adjust(-before, -before, after, after);
+    box = box.intersected(image_.rect());
+    if (box.isEmpty()) return;
+    QPainter painter(&pixels());
+    painter.fillRect(box, color.value_or(penColor_));
+    painter.end();
+    notify(box);
+}
+
+void Canvas::circle(double x, double y, double radius, std::optional<QColor> color) {
+    const QPointF centre = toDevice(x, y);
+    const double r = xLengthToPixels(radius);
+    if (!finite(centre) || !std::isfinite(r)) return;
+    const QPoint c = toPixelPoint(centre);
+    const int reach = int(std::min(r, 1e9)) + penWidth_ + 2;
+    const QRect bounds(c.x() - reach, c.y() - reach, 2 * reach + 1, 2 * reach + 1);
+    if (!bounds.intersects(image_.rect())) return;
+    QPainter painter(&pixels());
+    painter.setPen(makePen(color.value_or(penColor_), penWidth_));
+    painter.setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColor_) : QBrush(Qt::NoBrush));
+    painter.drawEllipse(QPointF(c), r, r);
+    painter.end();
+    notify(bounds);
+}
+
+void Canvas::point(double x, double y, std::optional<QColor> color) {
+    const QPointF device = toDevice(x, y);
+    if (!finite(device)) return;
+    const QPoint p = toPixelPoint(device);
+    const QColor ink = color.value_or(penColor_);
+    if (penWidth_ <= 1) {
+        if (!image_.rect().contains(p)) return;
+        pixels().setPixel(p, ink.rgb());
+        notify(QRect(p, QSize(1, 1)));
+        return;
+    }
+    const QRect bounds = penBounds(device, device);
+    if (!bounds.intersects(image_.rect())) return;
+    QPainter painter(&pixels());
+    painter.setPen(makePen(ink, penWidth_));
+    painter.drawPoint(p);
+    painter.end();
+    notify(bounds);
+}
+
+void Canvas::print(const QString& text) {
+    const QPointF device = toDevice(currentX_, currentY_);
+    if (!finite(device)) return;
+    QFont font = font_;
+    font.setStyleStrategy(QFont::NoAntialias);
+    const QFontMetrics metrics(font);
+    const QPoint topLeft = toPixelPoint(device);
+    const QRect bounds(topLeft, QSize(metrics.horizontalAdvance(text) + 2, metrics.height()));
+    if (bounds.intersects(image_.rect().adjusted(-2, -2, 2, 2))) {
+        QPainter painter(&pixels());
+        painter.setFont(font);
+        painter.setPen(penColor_);
+        painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+        painter.end();
+        notify(bounds.adjusted(-2, -2, 2, 2));
+    }
+    // The next print goes on the following line.
+    currentY_ = fromDevice(device.x(), device.y() + metrics.height()).y();
+}
+
+void Canvas::printNumber(double value) {
+    const QString text = formatDouble(value);
+    print(value >= 0 ? QLatin1Char(' ') + text : text);
+}
+
+void Canvas::paintRegion(const QImage& src, const QRect& dstRect, const QRect& srcRect) {
+    if (src.isNull() || dstRect.isEmpty() || srcRect.isEmpty()) return;
+    QPainter painter(&pixels());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (dstRect.size() == srcRect.size()) {
+        // Pixel for pixel; parts outside either picture are left out.
+        QRect from = srcRect.intersected(src.rect());
+        const QPoint shift = from.topLeft() - srcRect.topLeft();
+        painter.drawImage(dstRect.topLeft() + shift, src, from);
+    } else {
+        painter.drawImage(QRectF(dstRect), src, QRectF(srcRect));
+    }
+    painter.end();
+    notify(dstRect);
+}
+
+}  // namespace vemora

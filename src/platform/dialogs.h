@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+namespace vemora {
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogKind kind;
+    QString filter;  // "Desc (*.x)|*.x|..." exactly as the program builds it
+    int filterIndex;
+    QString initialFolder;
+    QString fileName;
+    int flags;
+};
+
+// Message box buttons and answers.
+constexpr int kButtonsOk = 0;
+constexpr int kButtonsYesNo = 4;
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+// Every modal question the program asks goes through here, so that tests can answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // buttons 0: OK (returns 1); 4: Yes and No (returns 6 or 7)
+    virtual int messageBox(const QString& text, int buttons, const QString& title) = 0;
+    virtual std::optional<QString> chooseFile(
+        const FileDialogRequest& request) = 0;                             // nullopt: cancelled
+    virtual std::optional<QColor> chooseColor(const QColor& current) = 0;  // nullopt: cancelled
+    virtual std::optional<QFont> chooseFont(const QFont& current) = 0;     // nullopt: cancelled
+};
+
+}  // namespace vemora

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/canvas.h"
+
+namespace vemora {
+
+// Mouse buttons as the picture box reports them: at a press or release the button concerned,
+// at a move the set of buttons held.
+enum MouseButtons : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+// A picture control: a widget showing a Canvas pixel for pixel. Its widget pixel (0, 0) is the
+// image's pixel (0, 0), and the widget is exactly as large as the image.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent = nullptr, QColor backColor = QColor(Qt::white),
+                        QSize size = QSize(1, 1));
+    ~PictureBox() override;
+
+    QImage image() const;  // the persistent image: background picture plus drawings
+    Canvas& canvas() { return *canvas_; }
+    const Canvas& canvas() const { return *canvas_; }
+
+    // With auto-size the box takes the size of every picture assigned to it.
+    void setAutoSize(bool on) { autoSize_ = on; }
+    bool autoSize() const { return autoSize_; }
+    void setPicture(const QImage& picture);
+    // Sizes the image and the widget together (pixels).
+    void setPictureSize(int width, int height);
+    void clear() { canvas_->clear(); }
+    void refresh();  // show the image now
+
+signals:
+    void mousePressed(int button, int shift, float x, float y);
+    void mouseMoved(int button, int shift, float x, float y);
+    void mouseReleased(int button, int shift, float x, float y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void syncWidgetSize();
+    QPointF userPoint(const QPointF& widgetPos) const;
+
+    std::unique_ptr<Canvas> canvas_;
+    bool autoSize_ = false;
+};
+
+}  // namespace vemora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace vemora {
+
+// Largest side the program accepts for a picture: the sheet's own limit.
+constexpr int kMaxPictureSide = 32767;
+
+// Reads a picture file (BMP, GIF, JPG, ICO, PNG and whatever else Qt reads). An empty name
+// gives the empty picture. Throws Failure for a file that cannot be read as a picture.
+QImage loadPicture(const QString& fileName);
+
+// Writes the picture as a 24-bit uncompressed BMP under exactly this name, whatever its
+// extension. The file appears only complete: a failed write leaves an earlier file as it was.
+// Throws Failure when the file cannot be written.
+void savePictureBmp(const QImage& picture, const QString& fileName);
+
+}  // namespace vemora

@@ -1,0 +1,79 @@
+#include "platform/qt_dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace vemora {
+
+namespace {
+
+// Ask the file dialog to insist on an existing file.
+constexpr int kFileMustExist = 0x1000;
+
+}  // namespace
+
+QStringList toQtNameFilters(const QString& filter) {
+    const QStringList items = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < items.size(); i += 2) {
+        if (items[i].isEmpty() && items[i + 1].isEmpty()) continue;
+        QString patterns = items[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(items[i], patterns);
+    }
+    return filters;
+}
+
+int QtDialogs::messageBox(const QString& text, int buttons, const QString& title) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(title);
+    box.setText(text);
+    if (buttons == kButtonsYesNo) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return kAnswerOk;
+}
+
+std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_);
+    dialog.setDirectory(request.initialFolder);
+    const QStringList filters = toQtNameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (request.kind == FileDialogKind::Save) {
+        // A save dialog must accept a new name even when asked for existing files only, and
+        // the program itself decides about replacing a file.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode((request.flags & kFileMustExist) ? QFileDialog::ExistingFile
+                                                            : QFileDialog::AnyFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QColor& current) {
+    QColorDialog dialog(current, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedColor();
+}
+
+std::optional<QFont> QtDialogs::chooseFont(const QFont& current) {
+    QFontDialog dialog(current, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.selectedFont();
+}
+
+}  // namespace vemora

@@ -1,0 +1,63 @@
+#include "sheet/conversions.h"
+
+#include <cmath>
+
+#include "platform/numbers.h"
+
+namespace vemora {
+
+double plotWidthCm(const SheetState& s) {
+    return checkedDiv(double(s.Xmax) - double(s.Xmin), double(s.MX));
+}
+
+double plotHeightCm(const SheetState& s) {
+    return checkedDiv(double(s.Ymax) - double(s.Ymin), double(s.MY));
+}
+
+double sheetWidthCm(const SheetState& s) {
+    return plotWidthCm(s) + double(s.marginLeft) + double(s.marginRight);
+}
+
+double sheetHeightCm(const SheetState& s) {
+    return plotHeightCm(s) + double(s.marginBottom) + double(s.marginTop);
+}
+
+QPointF worldToSheet(const SheetState& s, double X, double Y) {
+    return QPointF(checkedDiv(X - double(s.Xmin), double(s.MX)) + double(s.marginLeft),
+                   checkedDiv(Y - double(s.Ymin), double(s.MY)) + double(s.marginBottom));
+}
+
+WorldPoint sheetToWorld(const SheetState& s, double xs, double ys) {
+    return WorldPoint{toSingle((xs - double(s.marginLeft)) * double(s.MX) + double(s.Xmin)),
+                      toSingle((ys - double(s.marginBottom)) * double(s.MY) + double(s.Ymin))};
+}
+
+int sheetXToPixelColumn(const SheetState& s, double xs) {
+    return toInt32(checkedDiv(double(s.kX) * xs, double(s.scaleCorrection)));
+}
+
+int sheetYToPixelRow(const SheetState& s, int picH, double ys) {
+    return toInt32(checkedDiv(double(picH) - double(s.kY) * ys, double(s.scaleCorrection)));
+}
+
+QPoint sheetToPixel(const SheetState& s, int picH, double xs, double ys) {
+    return QPoint(sheetXToPixelColumn(s, xs), sheetYToPixelRow(s, picH, ys));
+}
+
+QPointF worldToPixel(const SheetState& s, double X, double Y) {
+    const double column = (checkedDiv(X - double(s.Xmin), double(s.MX)) + double(s.marginLeft)) *
+                          double(s.kX) / double(s.scaleCorrection);
+    const double row = (checkedDiv(double(s.Ymax) - Y, double(s.MY)) + double(s.marginTop)) *
+                       double(s.kY) / double(s.scaleCorrection);
+    return QPointF(column, row);
+}
+
+int sheetWidthToPixels(const SheetState& s, double length) {
+    return toInt32(std::abs(length) * double(s.kX));
+}
+
+int sheetHeightToPixels(const SheetState& s, double length) {
+    return toInt32(std::abs(length) * double(s.kY));
+}
+
+}  // namespace vemora

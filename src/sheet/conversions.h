@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+
+#include "sheet/sheet_state.h"
+
+namespace vemora {
+
+// Sizes derived from the sheet parameters, in cm; a zero scale fails.
+double plotWidthCm(const SheetState& s);    // (Xmax - Xmin) / MX
+double plotHeightCm(const SheetState& s);   // (Ymax - Ymin) / MY
+double sheetWidthCm(const SheetState& s);   // plot width + left and right margins
+double sheetHeightCm(const SheetState& s);  // plot height + bottom and top margins
+
+// World coordinates -> sheet units (cm from the sheet's bottom-left corner, y up).
+QPointF worldToSheet(const SheetState& s, double X, double Y);
+
+// Sheet units -> world coordinates, each stored as a 32-bit real (as the boxes show them).
+struct WorldPoint {
+    float X, Y;
+};
+WorldPoint sheetToWorld(const SheetState& s, double xs, double ys);
+
+// Sheet units -> pixel position (column, row from the top-left pixel). Positions are divided by
+// scaleCorrection; picH is the sheet's height in pixels.
+QPoint sheetToPixel(const SheetState& s, int picH, double xs, double ys);
+int sheetXToPixelColumn(const SheetState& s, double xs);
+int sheetYToPixelRow(const SheetState& s, int picH, double ys);
+
+// World coordinates -> pixel position, unrounded.
+QPointF worldToPixel(const SheetState& s, double X, double Y);
+
+// A sheet length -> pixels, without scaleCorrection.
+int sheetWidthToPixels(const SheetState& s, double length);
+int sheetHeightToPixels(const SheetState& s, double length);
+
+}  // namespace vemora

@@ -1,0 +1,244 @@
+#include "sheet/form1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "about/form3.h"
+#include "pictures/picture_window.h"
+#include "platform/numbers.h"
+#include "sheet/form1_layout.h"
+#include "sheet/margin_check.h"
+#include "sheet/pen_controls.h"
+#include "sheet/sheet_maker.h"
+#include "sheet/snapshot.h"
+
+namespace vemora {
+
+namespace layout = form1_layout;
+
+const QString Form1::kCaption =
+    QStringLiteral("Построение и редактирование графиков      Vemora1 ");
+
+namespace {
+
+// The system colour of highlighted text: the background of the sheet and the previews.
+QColor highlightedTextColor() {
+    return QPalette().color(QPalette::HighlightedText);
+}
+
+// A little room right of and below the designed controls, so that none touches the edge.
+constexpr int kWindowMarginPx = 8;
+
+}  // namespace
+
+Form1::Form1(const Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), cd1_(services_.dialogs) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/vemora/icon.png")));
+    buildControls();
+    connectEvents();
+}
+
+Form1::~Form1() {
+    // The fragment and description windows are top-level windows of their own.
+    delete frmTemp_.data();
+    delete form3_.data();
+}
+
+void Form1::buildControls() {
+    // Sheet area: the sheet and its two scroll bars, which stay in front of a large sheet.
+    picBox_ = new QWidget(this);
+    picBox_->setObjectName(QStringLiteral("picBox"));
+    picBox_->setGeometry(layout::kPicBox.toPixels());
+    picBox_->setAutoFillBackground(true);
+    QPalette area = picBox_->palette();
+    area.setColor(QPalette::Window, area.color(QPalette::Dark));
+    picBox_->setPalette(area);
+
+    const QRect sheetPlace = layout::kPicMain.toPixels();
+    picMain_ = new PictureBox(picBox_, highlightedTextColor(), sheetPlace.size());
+    picMain_->setObjectName(QStringLiteral("picMain"));
+    picMain_->setAutoSize(true);
+    picMain_->move(sheetPlace.topLeft());
+
+    vsbScroll_ = new QScrollBar(Qt::Vertical, picBox_);
+    vsbScroll_->setObjectName(QStringLiteral("vsbScroll"));
+    vsbScroll_->setGeometry(layout::kVsbScroll.toPixels());
+    hsbScroll_ = new QScrollBar(Qt::Horizontal, picBox_);
+    hsbScroll_->setObjectName(QStringLiteral("hsbScroll"));
+    hsbScroll_->setGeometry(layout::kHsbScroll.toPixels());
+    for (QScrollBar* bar : {vsbScroll_, hsbScroll_}) {
+        bar->setRange(0, 500);
+        bar->setPageStep(10);
+        bar->raise();
+    }
+
+    for (const auto& row : layout::labels()) {
+        auto* label = new QLabel(QString::fromUtf8(row.caption), this);
+        label->setObjectName(QString::fromLatin1(row.name));
+        label->move(twipsToPixels(row.left), twipsToPixels(row.top));
+        label->adjustSize();
+    }
+    for (const auto& row : layout::textBoxes()) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QStringLiteral("Text%1").arg(row.number));
+        box->setGeometry(row.place.toPixels());
+        texts_[std::size_t(row.number)] = box;
+    }
+    for (const auto& row : layout::checks()) {
+        auto* box = new QCheckBox(QString::fromUtf8(row.caption), this);
+        box->setObjectName(QStringLiteral("Check%1").arg(row.number));
+        box->setGeometry(row.place.toPixels());
+        box->setChecked(row.checked);
+        checks_[std::size_t(row.number)] = box;
+    }
+    // Option captions fill their frames to the edge: one pixel smaller than the rest.
+    QFont optionFont = font();
+    if (optionFont.pixelSize() > 0) optionFont.setPixelSize(optionFont.pixelSize() - 1);
+    for (const auto& frame : layout::frames()) {
+        auto* group = new QGroupBox(QString::fromUtf8(frame.caption), this);
+        group->setObjectName(QString::fromLatin1(frame.name));
+        group->setGeometry(frame.place.toPixels());
+        for (const auto& row : frame.options) {
+            auto* option = new QRadioButton(QString::fromUtf8(row.caption), group);
+            option->setFont(optionFont);
+            option->setObjectName(QStringLiteral("Option%1").arg(row.number));
+            const int left = twipsToPixels(row.left);
+            option->setGeometry(left, twipsToPixels(row.top), group->width() - left - 2,
+                                twipsToPixels(layout::kOptionHeight));
+            option->setChecked(row.number == frame.selected);
+            options_[std::size_t(row.number)] = option;
+        }
+    }
+    for (const auto& row : layout::buttons()) {
+        auto* button = new QPushButton(QString::fromUtf8(row.caption), this);
+        button->setObjectName(QStringLiteral("Command%1").arg(row.number));
+        button->setGeometry(row.place.toPixels());
+        button->setAutoDefault(false);
+        commands_[std::size_t(row.number)] = button;
+    }
+
+    hScrolls_[1] = new QScrollBar(Qt::Horizontal, this);
+    hScrolls_[1]->setObjectName(QStringLiteral("HScroll1"));
+    hScrolls_[1]->setGeometry(layout::kHScroll1.toPixels());
+    hScrolls_[1]->setRange(1, 15);
+    hScrolls_[1]->setValue(1);
+    hScrolls_[2] = new QScrollBar(Qt::Horizontal, this);
+    hScrolls_[2]->setObjectName(QStringLiteral("HScroll2"));
+    hScrolls_[2]->setGeometry(layout::kHScroll2.toPixels());
+    hScrolls_[2]->setRange(1, 100);
+    hScrolls_[2]->setPageStep(5);
+    hScrolls_[2]->setValue(10);
+
+    const std::pair<int, TwipsRect> previews[] = {
+        {1, layout::kPicture1}, {3, layout::kPicture3}, {4, layout::kPicture4}};
+    for (const auto& [number, place] : previews) {
+        const QRect rect = place.toPixels();
+        auto* box = new PictureBox(this, highlightedTextColor(), rect.size());
+        box->setObjectName(QStringLiteral("Picture%1").arg(number));
+        box->move(rect.topLeft());
+        pictures_[std::size_t(number)] = box;
+    }
+
+    // Room for every control; the designed window size is the outer size of the frame.
+    QRect extent = layout::kWindow.toPixels();
+    extent.moveTo(0, 0);
+    extent = extent.united(childrenRect());
+    resize(extent.width() + kWindowMarginPx, extent.height() + kWindowMarginPx);
+    const QRect place = layout::kWindow.toPixels();
+    move(place.topLeft());
+}
+
+void Form1::connectEvents() {
+    connect(command(5), &QPushButton::clicked, this, [this] { createSheet(*this); });
+    connect(command(7), &QPushButton::clicked, this, [this] { checkMargins(*this); });
+    connect(command(10), &QPushButton::clicked, this, [this] { undoAction(*this); });
+    connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
+    connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
+    connect(hScroll(1), &QScrollBar::valueChanged, this, [this] { applyPenWidth(*this); });
+    connect(hScroll(2), &QScrollBar::valueChanged, this, [this] { applyPointDiameter(*this); });
+    // valueChanged comes both from a change and, while the thumb is dragged, from every move.
+    connect(vsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
+    connect(hsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
+}
+
+QLineEdit* Form1::text(int number) const {
+    return texts_.at(std::size_t(number));
+}
+QCheckBox* Form1::check(int number) const {
+    return checks_.at(std::size_t(number));
+}
+QRadioButton* Form1::option(int number) const {
+    return options_.at(std::size_t(number));
+}
+QPushButton* Form1::command(int number) const {
+    return commands_.at(std::size_t(number));
+}
+QScrollBar* Form1::hScroll(int number) const {
+    return hScrolls_.at(std::size_t(number));
+}
+PictureBox* Form1::picture(int number) const {
+    return pictures_.at(std::size_t(number));
+}
+
+PictureWindow& Form1::frmCopy() {
+    if (!frmCopy_) frmCopy_ = new PictureWindow(PictureWindow::Kind::Snapshot, this);
+    return *frmCopy_;
+}
+
+PictureWindow& Form1::frmTemp() {
+    if (!frmTemp_) frmTemp_ = new PictureWindow(PictureWindow::Kind::Fragment, nullptr);
+    return *frmTemp_;
+}
+
+void Form1::applyDialogColor() {
+    const QColor color = cd1_.color;
+    picture(1)->canvas().setPenColor(color);
+    QPalette palette = text(18)->palette();
+    palette.setColor(QPalette::Text, color);
+    text(18)->setPalette(palette);
+    picture(3)->canvas().setBackColor(color);
+    picture(4)->canvas().setPenColor(color);
+    sheet()->canvas().setPenColor(color);
+}
+
+void Form1::scrollSheet() {
+    picMain_->move(-hsbScroll_->value(), -vsbScroll_->value());
+}
+
+void Form1::showAbout() {
+    if (!form3_) form3_ = new Form3(nullptr);
+    form3_->show();
+    form3_->raise();
+    form3_->activateWindow();
+}
+
+void Form1::exitProgram() {
+    close();
+}
+
+void Form1::closeSecondaryWindows() {
+    if (frmTemp_) frmTemp_->close();
+    if (frmCopy_) {
+        frmCopy_->close();
+        frmCopy_->deleteLater();
+    }
+    if (form3_) form3_->close();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing the main window, by Exit or by its own close control, ends the program: no
+    // secondary window may keep it alive.
+    closeSecondaryWindows();
+    event->accept();
+}
+
+}  // namespace vemora

@@ -1,0 +1,59 @@
+#include "sheet/sheet_maker.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "pictures/picture_window.h"
+#include "platform/failure.h"
+#include "platform/numbers.h"
+#include "sheet/conversions.h"
+#include "sheet/form1.h"
+#include "sheet/grid.h"
+#include "sheet/sheet_params.h"
+#include "sheet/snapshot.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kCreateFailed = QStringLiteral("Ошибка при создании картинки");
+
+void checkSheetSize(int width, int height) {
+    // Checked before the sheet is resized: a size the scroll bars cannot take would otherwise
+    // first claim gigabytes for a sheet that is then refused.
+    if (width <= 0 || height <= 0) throw Failure(QStringLiteral("sheet size must be positive"));
+    if (width > kMaxSheetSide || height > kMaxSheetSide)
+        throw Failure(QStringLiteral("sheet larger than %1 pixels").arg(kMaxSheetSide));
+}
+
+}  // namespace
+
+void createSheet(Form1& form) {
+    trap(form, kCreateFailed, [&] {
+        PictureBox& sheet = *form.sheet();
+        sheet.setPicture(QImage());
+        sheet.clear();
+        readSheetParams(form);
+        SheetState& s = form.state();
+        ModuleValues& m = form.module();
+        const double widthCm = sheetWidthCm(s), heightCm = sheetHeightCm(s);
+        m.picH = toInt32(heightCm * double(s.kY));
+        m.picW = toInt32(widthCm * double(s.kX));
+        checkSheetSize(m.picW, m.picH);
+        sheet.setPictureSize(m.picW, m.picH);
+        form.vsbScroll()->setMaximum(toInt16(m.picH));
+        form.hsbScroll()->setMaximum(toInt16(m.picW));
+        form.text(7)->setText(formatInt(m.picH));
+        form.text(8)->setText(formatInt(m.picW));
+        sheet.canvas().setScale(0.0, heightCm, widthCm, 0.0);
+        drawGrid(form);
+        sheet.refresh();
+        PictureWindow& copy = form.frmCopy();
+        copy.picMain()->setPictureSize(m.picW, m.picH);
+        copy.vsbScroll()->setMaximum(toInt16(m.picH));
+        copy.hsbScroll()->setMaximum(toInt16(m.picW));
+        takeSnapshot(form);
+    });
+}
+
+}  // namespace vemora

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace vemora {
+
+class Form1;
+
+// "Создать рисунок": a new blank sheet of the size the parameters give, with its user scale in
+// cm, its grid and numbers, and the undo snapshot of it. Failures end in the sheet's message.
+void createSheet(Form1& form);
+
+// Largest sheet side in pixels: the scroll bars' range is 16-bit.
+constexpr int kMaxSheetSide = 32767;
+
+}  // namespace vemora

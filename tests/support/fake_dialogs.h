@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace vemora::test {
+
+// Answers every dialog from a queue and records every call. With an empty queue, a message box
+// answers OK (or Yes) and the other dialogs are cancelled.
+class FakeDialogs : public Dialogs {
+public:
+    struct Message {
+        QString text;
+        int buttons;
+        QString title;
+    };
+
+    std::deque<int> answers;
+    std::deque<std::optional<QString>> files;
+    std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<QFont>> fonts;
+
+    std::vector<Message> messages;
+    std::vector<FileDialogRequest> fileRequests;
+    int colorRequests = 0;
+    int fontRequests = 0;
+
+    int messageBox(const QString& text, int buttons, const QString& title) override {
+        messages.push_back({text, buttons, title});
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        }
+        return buttons == kButtonsYesNo ? kAnswerYes : kAnswerOk;
+    }
+
+    std::optional<QString> chooseFile(const FileDialogRequest& request) override {
+        fileRequests.push_back(request);
+        return take(files);
+    }
+
+    std::optional<QColor> chooseColor(const QColor&) override {
+        ++colorRequests;
+        return take(colors);
+    }
+
+    std::optional<QFont> chooseFont(const QFont&) override {
+        ++fontRequests;
+        return take(fonts);
+    }
+
+    QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
+
+private:
+    template <typename T>
+    static std::optional<T> take(std::deque<std::optional<T>>& queue) {
+        if (queue.empty()) return std::nullopt;
+        auto value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
+
+}  // namespace vemora::test

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QLocale>
+#include <memory>
+
+#include "sheet/form1.h"
+#include "support/fake_dialogs.h"
+
+namespace vemora::test {
+
+// A screen of 1024 x 768 pixels reporting 320 x 240 mm: 32 pixels per cm on both axes.
+inline ScreenMetrics standardScreen() {
+    return ScreenMetrics{1024, 768, 320, 240};
+}
+
+// Builds the main window with scripted dialogs and runs its start-up, in the C locale unless a
+// test picks another. The start-up message is left in dialogs.messages.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousLocale_ = QLocale();
+        QLocale::setDefault(QLocale::c());
+    }
+    void TearDown() override {
+        form.reset();
+        QLocale::setDefault(previousLocale_);
+    }
+
+    void start(ScreenMetrics screen = standardScreen()) {
+        form = std::make_unique<Form1>(Services{dialogs, screen, QStringLiteral("/tmp")});
+        form->load();
+    }
+
+    void setText(int number, const QString& value) { form->text(number)->setText(value); }
+    QString text(int number) const { return form->text(number)->text(); }
+    QImage sheetImage() const { return form->sheet()->image(); }
+
+    FakeDialogs dialogs;
+    std::unique_ptr<Form1> form;
+
+private:
+    QLocale previousLocale_;
+};
+
+}  // namespace vemora::test

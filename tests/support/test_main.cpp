@@ -1,0 +1,15 @@
+// One QApplication for the whole suite, under the offscreen platform.
+
+#include <gtest/gtest.h>
+#include <QApplication>
+
+#include "platform/app_look.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    vemora::applyProgramLook(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
