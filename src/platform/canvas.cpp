@@ -41,8 +41,10 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
     return true;
 }
 
+// A device position becomes the pixel nearest to it, a half going to the even pixel, as every
+// rounding of the program does (the middle 12.5 of a 25-pixel preview is pixel 12).
 int toPixel(double device) {
-    return int(std::floor(device + 0.5));
+    return int(std::nearbyint(device));
 }
 
 QPoint toPixelPoint(const QPointF& device) {
@@ -250,17 +252,45 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional
 void Canvas::circle(double x, double y, double radius, std::optional<QColor> color) {
     const QPointF centre = toDevice(x, y);
     const double r = xLengthToPixels(radius);
-    if (!finite(centre) || !std::isfinite(r)) return;
-    const QPoint c = toPixelPoint(centre);
-    const int reach = int(std::min(r, 1e9)) + penWidth_ + 2;
-    const QRect bounds(c.x() - reach, c.y() - reach, 2 * reach + 1, 2 * reach + 1);
-    if (!bounds.intersects(image_.rect())) return;
-    QPainter painter(&pixels());
-    painter.setPen(makePen(color.value_or(penColor_), penWidth_));
-    painter.setBrush(fillStyle_ == FillStyle::Solid ? QBrush(fillColor_) : QBrush(Qt::NoBrush));
-    painter.drawEllipse(QPointF(c), r, r);
-    painter.end();
-    notify(bounds);
+    if (!finite(centre) || !std::isfinite(r) || std::abs(centre.x()) > 1e15 ||
+        std::abs(centre.y()) > 1e15)
+        return;
+    // Scan-converted here rather than by the painter: the ring is symmetric about its centre
+    // pixel, and a radius far larger than the picture costs one pass over the rows it covers.
+    // A pixel belongs to the ring when its distance from the centre lies within half the pen
+    // width of the radius, and to the inside when it lies nearer.
+    const double cx = std::nearbyint(centre.x()), cy = std::nearbyint(centre.y());
+    const double outer = r + penWidth_ / 2.0, inner = r - penWidth_ / 2.0;
+    const double top = std::max(0.0, cy - std::floor(outer));
+    const double bottom = std::min(double(image_.height() - 1), cy + std::floor(outer));
+    if (top > bottom || cx + outer < 0 || cx - outer > image_.width() - 1) return;
+    const QRgb ring = color.value_or(penColor_).rgb();
+    const QRgb inside = fillColor_.rgb();
+    const bool solid = fillStyle_ == FillStyle::Solid;
+    QImage& target = pixels();
+    const int width = target.width();
+    auto span = [&](QRgb* line, double from, double to, QRgb value) {
+        const double left = std::max(0.0, cx + from), right = std::min(double(width - 1), cx + to);
+        for (int px = int(left); px <= int(right) && left <= right; ++px) line[px] = value;
+    };
+    for (int py = int(top); py <= int(bottom); ++py) {
+        const double dy = py - cy;
+        const double outerSq = outer * outer - dy * dy;
+        if (outerSq <= 0) continue;
+        const double reach = std::ceil(std::sqrt(outerSq)) - 1;  // |dx| < sqrt(outerSq)
+        if (reach < 0) continue;
+        auto* line = reinterpret_cast<QRgb*>(target.scanLine(py));
+        const double innerSq = inner > 0 ? inner * inner - dy * dy : 0;
+        if (innerSq <= 0) {
+            span(line, -reach, reach, ring);
+            continue;
+        }
+        const double hollow = std::ceil(std::sqrt(innerSq));  // ring from |dx| >= sqrt(innerSq)
+        span(line, -reach, -hollow, ring);
+        span(line, hollow, reach, ring);
+        if (solid && hollow >= 1) span(line, -(hollow - 1), hollow - 1, inside);
+    }
+    notify(QRect(0, int(top), width, int(bottom - top) + 1));
 }
 
 void Canvas::point(double x, double y, std::optional<QColor> color) {
