@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 
 #include "platform/failure.h"
 

@@ -96,7 +96,12 @@ void Form1::buildControls() {
     for (const auto& row : layout::checks()) {
         auto* box = new QCheckBox(QString::fromUtf8(row.caption), this);
         box->setObjectName(QStringLiteral("Check%1").arg(row.number));
-        box->setGeometry(row.place.toPixels());
+        // A caption longer than the designed box is shown whole; the box lies under the text
+        // boxes, so that it never hides one.
+        QRect place = row.place.toPixels();
+        place.setWidth(std::max(place.width(), box->sizeHint().width()));
+        box->setGeometry(place);
+        box->lower();
         box->setChecked(row.checked);
         checks_[std::size_t(row.number)] = box;
     }

@@ -48,8 +48,9 @@ void createSheet(Form1& form) {
         sheet.canvas().setScale(0.0, heightCm, widthCm, 0.0);
         drawGrid(form);
         sheet.refresh();
+        // The snapshot picture takes the sheet's size from the snapshot itself, right below:
+        // sizing it first would copy the old snapshot into a buffer that is thrown away.
         PictureWindow& copy = form.frmCopy();
-        copy.picMain()->setPictureSize(m.picW, m.picH);
         copy.vsbScroll()->setMaximum(toInt16(m.picH));
         copy.hsbScroll()->setMaximum(toInt16(m.picW));
         takeSnapshot(form);
