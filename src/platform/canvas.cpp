@@ -43,12 +43,22 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
 
 // A device position becomes the pixel nearest to it, a half going to the even pixel, as every
 // rounding of the program does (the middle 12.5 of a 25-pixel preview is pixel 12).
+// Positions beyond any image saturate instead of overflowing an int (a corner a billion
+// centimetres off would otherwise wrap round to the opposite side).
 int toPixel(double device) {
-    return int(std::nearbyint(device));
+    constexpr double kFar = double(1 << 30);
+    return int(std::nearbyint(std::clamp(device, -kFar, kFar)));
 }
 
 QPoint toPixelPoint(const QPointF& device) {
     return QPoint(toPixel(device.x()), toPixel(device.y()));
+}
+
+// The rectangle whose corner pixels are a and b, in whichever order they come. (QRect's own
+// normalized() drops both corner pixels of a reversed rectangle.)
+QRect cornerRect(const QPoint& a, const QPoint& b) {
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
 }
 
 bool finite(const QPointF& p) {
@@ -65,6 +75,14 @@ QPen makePen(QColor color, int width) {
         pen.setJoinStyle(Qt::RoundJoin);
     }
     return pen;
+}
+
+// A box corner far outside is pulled in to just beyond the image: the visible part of the box,
+// its outline of the pen width included, stays the same.
+QPoint boxCorner(const QPointF& device, const QSize& image, int penWidth) {
+    const double limit = double(std::max(image.width(), image.height())) + penWidth + 4.0;
+    auto clampPixel = [limit](double v) { return toPixel(std::clamp(v, -limit, 2 * limit)); };
+    return QPoint(clampPixel(device.x()), clampPixel(device.y()));
 }
 
 }  // namespace
@@ -193,9 +211,7 @@ void Canvas::setFont(const QFont& font) {
 QRect Canvas::penBounds(const QPointF& a, const QPointF& b) const {
     const int margin = penWidth_ / 2 + 2;
     const QPoint pa = toPixelPoint(a), pb = toPixelPoint(b);
-    return QRect(QPoint(std::min(pa.x(), pb.x()), std::min(pa.y(), pb.y())),
-                 QPoint(std::max(pa.x(), pb.x()), std::max(pa.y(), pb.y())))
-        .adjusted(-margin, -margin, margin, margin);
+    return cornerRect(pa, pb).adjusted(-margin, -margin, margin, margin);
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QColor> color) {
@@ -218,8 +234,8 @@ void Canvas::outlinedBox(double x, double y, double width, double height) {
     if (!finite(a) || !finite(b)) return;
     const QRect bounds = penBounds(a, b);
     if (!bounds.intersects(image_.rect())) return;
-    const QPoint pa = toPixelPoint(a), pb = toPixelPoint(b);
-    const QRect box = QRect(pa, pb).normalized();  // inclusive corners
+    const QRect box =
+        cornerRect(boxCorner(a, image_.size(), penWidth_), boxCorner(b, image_.size(), penWidth_));
     QPainter painter(&pixels());
     if (fillStyle_ == FillStyle::Solid) painter.fillRect(box, fillColor_);
     painter.setPen(makePen(penColor_, penWidth_));
@@ -232,12 +248,8 @@ void Canvas::outlinedBox(double x, double y, double width, double height) {
 void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional<QColor> color) {
     const QPointF a = toDevice(x1, y1), b = toDevice(x2, y2);
     if (!finite(a) || !finite(b)) return;
-    // Corners far outside are pulled in to just beyond the image; the visible part is the same.
-    const double limit = double(std::max(image_.width(), image_.height())) + penWidth_ + 4.0;
-    auto clampPixel = [limit](double v) { return toPixel(std::clamp(v, -limit, 2 * limit)); };
-    QRect box = QRect(QPoint(clampPixel(a.x()), clampPixel(a.y())),
-                      QPoint(clampPixel(b.x()), clampPixel(b.y())))
-                    .normalized();
+    QRect box =
+        cornerRect(boxCorner(a, image_.size(), penWidth_), boxCorner(b, image_.size(), penWidth_));
     // The outline of the pen width grows the box around its corner points.
     const int before = (penWidth_ - 1) / 2, after = penWidth_ / 2;
     box.adjust(-before, -before, after, after);
@@ -338,8 +350,11 @@ void Canvas::printNumber(double value) {
     print(value >= 0 ? QLatin1Char(' ') + text : text);
 }
 
-void Canvas::paintRegion(const QImage& src, const QRect& dstRect, const QRect& srcRect) {
-    if (src.isNull() || dstRect.isEmpty() || srcRect.isEmpty()) return;
+void Canvas::paintRegion(const QImage& srcImage, const QRect& dstRect, const QRect& srcRect) {
+    if (srcImage.isNull() || dstRect.isEmpty() || srcRect.isEmpty()) return;
+    // A second reference, so that a copy from this very image onto itself reads the pixels as
+    // they were: the painter would otherwise read rows it has already overwritten.
+    const QImage src = srcImage;
     QPainter painter(&pixels());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (dstRect.size() == srcRect.size()) {

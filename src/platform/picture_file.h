@@ -5,7 +5,8 @@
 
 namespace vemora {
 
-// Largest side the program accepts for a picture: the sheet's own limit.
+// Largest side of a sheet (its scroll ranges are 16-bit); a picture may hold at most as many
+// pixels as a sheet of this side.
 constexpr int kMaxPictureSide = 32767;
 
 // Reads a picture file (BMP, GIF, JPG, ICO, PNG and whatever else Qt reads). An empty name
