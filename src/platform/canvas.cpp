@@ -99,17 +99,51 @@ Canvas::Canvas(int width, int height, QColor backColor)
       backColor_(backColor),
       font_(defaultCanvasFont()) {}
 
-QImage& Canvas::pixels() {
+QImage& Canvas::writable() {
     if (!image_.isDetached()) image_ = copyImage(image_);
     blank_ = false;
     return image_;
 }
 
+QImage& Canvas::pixels() {
+    // Whoever writes here may change any pixel.
+    notify(image_.rect());
+    return writable();
+}
+
 void Canvas::notify(const QRect& rect) {
-    if (changed_) {
-        const QRect visible = rect.intersected(image_.rect());
-        if (!visible.isEmpty()) changed_(visible);
+    const QRect visible = rect.intersected(image_.rect());
+    if (visible.isEmpty()) return;
+    damage_ |= visible;
+    if (changed_) changed_(visible);
+}
+
+void Canvas::markEqualTo(const QImage& reference) {
+    referenceKey_ = reference.cacheKey();
+    damage_ = QRect();
+}
+
+bool Canvas::differsOnlyWithin(const QImage& reference, QRect* damage) const {
+    if (referenceKey_ == 0 || reference.cacheKey() != referenceKey_ ||
+        reference.size() != image_.size() || reference.format() != image_.format())
+        return false;
+    if (damage) *damage = damage_;
+    return true;
+}
+
+void Canvas::restoreDamage(const QImage& reference) {
+    const QRect area = damage_.intersected(image_.rect());
+    if (!area.isEmpty()) {
+        QImage& target = writable();
+        const std::size_t rowBytes = std::size_t(area.width()) * 4;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(target.scanLine(y) + std::size_t(area.left()) * 4,
+                        reference.constScanLine(y) + std::size_t(area.left()) * 4, rowBytes);
+        if (changed_) changed_(area);
     }
+    picture_ = reference;
+    blank_ = false;
+    damage_ = QRect();
 }
 
 QImage Canvas::compose(const QImage& picture, int width, int height) const {
@@ -222,7 +256,7 @@ void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QCol
             a, b,
             QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin)))
         return;
-    QPainter painter(&pixels());
+    QPainter painter(&writable());
     painter.setPen(makePen(color.value_or(penColor_), penWidth_));
     painter.drawLine(toPixelPoint(a), toPixelPoint(b));
     painter.end();
@@ -236,7 +270,7 @@ void Canvas::outlinedBox(double x, double y, double width, double height) {
     if (!bounds.intersects(image_.rect())) return;
     const QRect box =
         cornerRect(boxCorner(a, image_.size(), penWidth_), boxCorner(b, image_.size(), penWidth_));
-    QPainter painter(&pixels());
+    QPainter painter(&writable());
     if (fillStyle_ == FillStyle::Solid) painter.fillRect(box, fillColor_);
     painter.setPen(makePen(penColor_, penWidth_));
     painter.setBrush(Qt::NoBrush);
@@ -255,7 +289,7 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional
     box.adjust(-before, -before, after, after);
     box = box.intersected(image_.rect());
     if (box.isEmpty()) return;
-    QPainter painter(&pixels());
+    QPainter painter(&writable());
     painter.fillRect(box, color.value_or(penColor_));
     painter.end();
     notify(box);
@@ -279,7 +313,7 @@ void Canvas::circle(double x, double y, double radius, std::optional<QColor> col
     const QRgb ring = color.value_or(penColor_).rgb();
     const QRgb inside = fillColor_.rgb();
     const bool solid = fillStyle_ == FillStyle::Solid;
-    QImage& target = pixels();
+    QImage& target = writable();
     const int width = target.width();
     auto span = [&](QRgb* line, double from, double to, QRgb value) {
         const double left = std::max(0.0, cx + from), right = std::min(double(width - 1), cx + to);
@@ -312,13 +346,13 @@ void Canvas::point(double x, double y, std::optional<QColor> color) {
     const QColor ink = color.value_or(penColor_);
     if (penWidth_ <= 1) {
         if (!image_.rect().contains(p)) return;
-        pixels().setPixel(p, ink.rgb());
+        writable().setPixel(p, ink.rgb());
         notify(QRect(p, QSize(1, 1)));
         return;
     }
     const QRect bounds = penBounds(device, device);
     if (!bounds.intersects(image_.rect())) return;
-    QPainter painter(&pixels());
+    QPainter painter(&writable());
     painter.setPen(makePen(ink, penWidth_));
     painter.drawPoint(p);
     painter.end();
@@ -334,7 +368,7 @@ void Canvas::print(const QString& text) {
     const QPoint topLeft = toPixelPoint(device);
     const QRect bounds(topLeft, QSize(metrics.horizontalAdvance(text) + 2, metrics.height()));
     if (bounds.intersects(image_.rect().adjusted(-2, -2, 2, 2))) {
-        QPainter painter(&pixels());
+        QPainter painter(&writable());
         painter.setFont(font);
         painter.setPen(penColor_);
         painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
@@ -355,7 +389,7 @@ void Canvas::paintRegion(const QImage& srcImage, const QRect& dstRect, const QRe
     // A second reference, so that a copy from this very image onto itself reads the pixels as
     // they were: the painter would otherwise read rows it has already overwritten.
     const QImage src = srcImage;
-    QPainter painter(&pixels());
+    QPainter painter(&writable());
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (dstRect.size() == srcRect.size()) {
         // Pixel for pixel; parts outside either picture are left out.

@@ -27,7 +27,8 @@ public:
     // The image as shown: background colour + background picture + drawings. Shares its data.
     const QImage& image() const { return image_; }
 
-    // Direct access to the pixels for block copies; the image is made private first.
+    // Direct access to the pixels; the image is made private first and counts as changed
+    // everywhere (the view repaints it, change tracking treats it as all damaged).
     QImage& pixels();
 
     // Keeps the top-left content; new area takes the background colour.
@@ -101,8 +102,18 @@ public:
         changed_ = std::move(listener);
     }
 
+    // Change tracking against a reference image (the undo snapshot): after markEqualTo(ref)
+    // the image equals ref, and from then on every change grows the damaged region. While
+    // differsOnlyWithin() is true, copying the damaged region from ref gives exactly ref.
+    void markEqualTo(const QImage& reference);
+    bool differsOnlyWithin(const QImage& reference, QRect* damage) const;
+    // Puts the reference's pixels back over the damaged region and takes the reference as the
+    // background picture, as assigning it would, without touching the rest of the image.
+    void restoreDamage(const QImage& reference);
+
 private:
     QImage compose(const QImage& picture, int width, int height) const;
+    QImage& writable();  // private pixels, no notification: the caller notifies what it drew
     QRect penBounds(const QPointF& a, const QPointF& b) const;
     void notify(const QRect& rect);
 
@@ -121,6 +132,8 @@ private:
     QFont font_;
     double currentX_ = 0, currentY_ = 0;
     std::function<void(const QRect&)> changed_;
+    qint64 referenceKey_ = 0;  // cacheKey of the reference image; 0: none
+    QRect damage_;
 };
 
 // The default font of picture controls and of the sheet.

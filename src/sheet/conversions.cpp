@@ -22,9 +22,16 @@ double sheetHeightCm(const SheetState& s) {
     return plotHeightCm(s) + double(s.marginBottom) + double(s.marginTop);
 }
 
+double worldXToSheet(const SheetState& s, double X) {
+    return checkedDiv(X - double(s.Xmin), double(s.MX)) + double(s.marginLeft);
+}
+
+double worldYToSheet(const SheetState& s, double Y) {
+    return checkedDiv(Y - double(s.Ymin), double(s.MY)) + double(s.marginBottom);
+}
+
 QPointF worldToSheet(const SheetState& s, double X, double Y) {
-    return QPointF(checkedDiv(X - double(s.Xmin), double(s.MX)) + double(s.marginLeft),
-                   checkedDiv(Y - double(s.Ymin), double(s.MY)) + double(s.marginBottom));
+    return QPointF(worldXToSheet(s, X), worldYToSheet(s, Y));
 }
 
 WorldPoint sheetToWorld(const SheetState& s, double xs, double ys) {

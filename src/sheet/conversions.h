@@ -15,6 +15,8 @@ double sheetHeightCm(const SheetState& s);  // plot height + bottom and top marg
 
 // World coordinates -> sheet units (cm from the sheet's bottom-left corner, y up).
 QPointF worldToSheet(const SheetState& s, double X, double Y);
+double worldXToSheet(const SheetState& s, double X);
+double worldYToSheet(const SheetState& s, double Y);
 
 // Sheet units -> world coordinates, each stored as a 32-bit real (as the boxes show them).
 struct WorldPoint {

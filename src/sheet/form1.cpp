@@ -18,6 +18,9 @@
 #include "sheet/pen_controls.h"
 #include "sheet/sheet_maker.h"
 #include "sheet/snapshot.h"
+#include "tools/colour_and_font.h"
+#include "tools/coordinate_tools.h"
+#include "tools/mouse_gestures.h"
 
 namespace vemora {
 
@@ -168,6 +171,20 @@ void Form1::connectEvents() {
     connect(command(10), &QPushButton::clicked, this, [this] { undoAction(*this); });
     connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
+    connect(command(2), &QPushButton::clicked, this, [this] { chooseColour(*this); });
+    connect(command(3), &QPushButton::clicked, this, [this] { chooseFont(*this); });
+    connect(option(3), &QRadioButton::clicked, this, [this] { segmentOptionClicked(*this); });
+    connect(option(4), &QRadioButton::clicked, this, [this] { textOptionClicked(*this); });
+    connect(option(5), &QRadioButton::clicked, this, [this] { circleOptionClicked(*this); });
+    connect(option(6), &QRadioButton::clicked, this, [this] { squareOptionClicked(*this); });
+    connect(option(7), &QRadioButton::clicked, this, [this] { eraseOptionClicked(*this); });
+    connect(option(16), &QRadioButton::clicked, this, [this] { fillOptionClicked(*this); });
+    connect(picMain_, &PictureBox::mousePressed, this,
+            [this](int b, int s, float x, float y) { sheetMousePressed(*this, b, s, x, y); });
+    connect(picMain_, &PictureBox::mouseMoved, this,
+            [this](int b, int s, float x, float y) { sheetMouseMoved(*this, b, s, x, y); });
+    connect(picMain_, &PictureBox::mouseReleased, this,
+            [this](int b, int s, float x, float y) { sheetMouseReleased(*this, b, s, x, y); });
     connect(hScroll(1), &QScrollBar::valueChanged, this, [this] { applyPenWidth(*this); });
     connect(hScroll(2), &QScrollBar::valueChanged, this, [this] { applyPointDiameter(*this); });
     // valueChanged comes both from a change and, while the thumb is dragged, from every move.

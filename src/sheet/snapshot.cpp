@@ -5,18 +5,32 @@
 
 namespace vemora {
 
-// The snapshot and the sheet share one image until either is drawn on, so taking a snapshot and
-// undoing cost nothing however large the sheet. Neither clears its target first: the assigned
-// picture covers the whole target, which takes its size, so a clear would not be seen.
+// The snapshot and the sheet share one image until either is drawn on, so taking a snapshot
+// costs nothing however large the sheet. Neither clears its target first: the assigned picture
+// covers the whole target, which takes its size, so a clear would not be seen.
+//
+// The sheet remembers what it drew since it last equalled the snapshot. Undo then copies back
+// only that region: a rubber band that undoes on every mouse move costs what the band covers,
+// not what the sheet covers, and the sheet ends exactly as a full restore would leave it.
 
 void takeSnapshot(Form1& form) {
-    form.frmCopy().picMain()->setPicture(form.sheet()->image());
+    PictureBox& snapshot = *form.frmCopy().picMain();
+    snapshot.setPicture(form.sheet()->image());
+    form.sheet()->canvas().markEqualTo(snapshot.image());
 }
 
 void undo(Form1& form) {
     PictureBox& sheet = *form.sheet();
-    sheet.setPicture(form.frmCopy().picMain()->image());
-    sheet.refresh();
+    const QImage snapshot = form.frmCopy().picMain()->image();
+    QRect damage;
+    const qint64 area = qint64(snapshot.width()) * snapshot.height();
+    if (sheet.canvas().differsOnlyWithin(snapshot, &damage) &&
+        qint64(damage.width()) * damage.height() * 2 < area) {
+        sheet.canvas().restoreDamage(snapshot);
+    } else {
+        sheet.setPicture(snapshot);
+        sheet.canvas().markEqualTo(snapshot);
+    }
 }
 
 void undoAction(Form1& form) {

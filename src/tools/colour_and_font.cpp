@@ -1,0 +1,61 @@
+#include "tools/colour_and_font.h"
+
+#include <QLineEdit>
+
+#include "sheet/form1.h"
+
+namespace vemora {
+
+namespace {
+
+// List both screen and printer fonts.
+constexpr int kScreenAndPrinterFonts = 3;
+
+void setTextColour(QWidget& textBox, QColor colour) {
+    QPalette palette = textBox.palette();
+    palette.setColor(QPalette::Text, colour);
+    textBox.setPalette(palette);
+}
+
+}  // namespace
+
+void chooseColour(Form1& form) {
+    trap(form, QString(), [&] {
+        CommonDialog& cd1 = form.cd1();
+        cd1.showColor();
+        const QColor colour = cd1.color;
+        form.picture(1)->canvas().setPenColor(colour);
+        setTextColour(*form.text(18), colour);
+        form.picture(3)->canvas().setBackColor(colour);
+        form.picture(4)->canvas().setPenColor(colour);
+        form.sheet()->canvas().setPenColor(colour);
+        form.sheet()->canvas().setFillColor(colour);
+    });
+}
+
+void applyFont(Form1& form, QWidget& textBox) {
+    const CommonDialog& cd1 = form.cd1();
+    textBox.setFont(cd1.font());
+    setTextColour(textBox, cd1.color);
+}
+
+void applyFont(Form1& form, Canvas& canvas) {
+    const CommonDialog& cd1 = form.cd1();
+    canvas.setFont(cd1.font());
+    canvas.setPenColor(cd1.color);
+}
+
+void chooseFont(Form1& form) {
+    trap(form, QString(), [&] {
+        CommonDialog& cd1 = form.cd1();
+        cd1.cancelError = true;
+        cd1.flags = kScreenAndPrinterFonts;
+        cd1.showFont();
+        applyFont(form, *form.text(18));
+        applyFont(form, form.sheet()->canvas());
+        form.module().msgText = form.text(18)->text();
+        form.text(18)->setText(form.module().msgText);
+    });
+}
+
+}  // namespace vemora

@@ -1,0 +1,23 @@
+#pragma once
+
+class QWidget;
+
+namespace vemora {
+
+class Canvas;
+class Form1;
+
+// "Цвет": the colour dialog; the chosen colour goes to the pens, the text of Text18, the swatch
+// and the sheet's fill colour. Any failure (a cancel, once cancelling counts as one) ends it
+// silently.
+void chooseColour(Form1& form);
+
+// "Шрифт": the font dialog; the chosen font goes to Text18 and the sheet. Cancelling changes
+// nothing, and cancelling counts as a failure for every later dialog.
+void chooseFont(Form1& form);
+
+// The common dialog's font and colour given to a target: the text box Text18 or a canvas.
+void applyFont(Form1& form, QWidget& textBox);
+void applyFont(Form1& form, Canvas& canvas);
+
+}  // namespace vemora

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace vemora {
+
+class Form1;
+
+// The drawing actions set the sheet's fill mode: transparent, or solid when "+заливка" (Check9)
+// is ticked. It stays as set for every later circle, those of curves and data points included.
+void applyFillMode(Form1& form);
+
+}  // namespace vemora

@@ -1,0 +1,163 @@
+#include "tools/mouse_gestures.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "pictures/picture_window.h"
+#include "platform/clipboard.h"
+#include "platform/numbers.h"
+#include "sheet/conversions.h"
+#include "sheet/form1.h"
+#include "sheet/snapshot.h"
+#include "tools/fill_mode.h"
+#include "tools/fragment_window.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kWrongAction = QStringLiteral("Не правильное действие");
+
+// Action options of the frame "Действия".
+enum Action {
+    kNone = 1,
+    kCurve = 2,
+    kSegment = 3,
+    kText = 4,
+    kCircle = 5,
+    kSquare = 6,
+    kErase = 7,
+    kCopy = 8,
+    kPaste = 14,
+    kFill = 16
+};
+
+bool actsOn(Form1& form, int button) {
+    return button == kLeftButton && form.option(12)->isChecked();
+}
+
+bool selected(Form1& form, int action) {
+    return form.option(action)->isChecked();
+}
+
+void writeWorld(Form1& form, int xBox, int yBox, float x, float y) {
+    const WorldPoint world = sheetToWorld(form.state(), x, y);
+    form.text(xBox)->setText(formatSingle(world.X));
+    form.text(yBox)->setText(formatSingle(world.Y));
+}
+
+void pasteAtPress(Form1& form) {
+    const QImage fragment = takeClipboardIntoFragment(form);
+    ModuleValues& m = form.module();
+    m.fragH = toInt32(fragment.height());
+    m.fragW = toInt32(fragment.width());
+    const SheetState& s = form.state();
+    form.sheet()->canvas().paintRegion(fragment, QRect(s.pixX, s.pixY, m.fragW, m.fragH),
+                                       QRect(0, 0, m.fragW, m.fragH));
+    form.sheet()->refresh();
+}
+
+void drawBand(Form1& form, float x, float y) {
+    const SheetState& s = form.state();
+    Canvas& sheet = form.sheet()->canvas();
+    sheet.line(s.downX, s.downY, s.downX, y);
+    sheet.line(x, s.downY, x, y);
+    sheet.line(s.downX, s.downY, x, s.downY);
+    sheet.line(s.downX, y, x, y);
+}
+
+void copyAtRelease(Form1& form, float x, float y) {
+    SheetState& s = form.state();
+    ModuleValues& m = form.module();
+    // The size is not divided by the scale correction; the corner is.
+    m.fragW = sheetWidthToPixels(s, double(x) - double(s.downX));
+    form.text(8)->setText(formatInt(m.fragW));
+    m.fragH = sheetHeightToPixels(s, double(y) - double(s.downY));
+    form.text(7)->setText(formatInt(m.fragH));
+    s.pixX = sheetXToPixelColumn(s, x < s.downX ? x : s.downX);
+    s.pixY = sheetYToPixelRow(s, m.picH, y > s.downY ? y : s.downY);
+    undo(form);
+    PictureWindow& window = form.frmTemp();
+    PictureBox& fragment = *window.picMain();
+    fragment.setPictureSize(m.fragW, m.fragH);
+    window.vsbScroll()->setMaximum(toInt16(m.fragH));
+    window.hsbScroll()->setMaximum(toInt16(m.fragW));
+    fragment.clear();
+    fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
+                                  QRect(s.pixX, s.pixY, m.fragW, m.fragH));
+    fragment.refresh();
+    showFragmentWindowOnTop(form);
+    clearClipboard();
+    putClipboardPicture(fragment.image());
+}
+
+}  // namespace
+
+void sheetMousePressed(Form1& form, int button, int /*shift*/, float x, float y) {
+    if (!actsOn(form, button)) return;
+    trap(form, kWrongAction, [&] {
+        takeSnapshot(form);
+        writeWorld(form, 4, 6, x, y);
+        SheetState& s = form.state();
+        s.downX = x;
+        s.downY = y;
+        s.pixX = sheetXToPixelColumn(s, x);
+        s.pixY = sheetYToPixelRow(s, form.module().picH, y);
+        form.text(7)->setText(formatInt(s.pixY));
+        form.text(8)->setText(formatInt(s.pixX));
+        if (selected(form, kNone)) return;
+        applyFillMode(form);
+        Canvas& sheet = form.sheet()->canvas();
+        const double d = s.pointDiameter;
+        if (selected(form, kCircle)) {
+            sheet.circle(x, y, d / 2);
+        } else if (selected(form, kSquare)) {
+            sheet.outlinedBox(x - d / 2, y - d / 2, d, d);
+        } else if (selected(form, kText)) {
+            sheet.setCurrent(x, y);
+            sheet.print(form.text(18)->text());
+        } else if (selected(form, kPaste)) {
+            pasteAtPress(form);
+        }
+    });
+}
+
+void sheetMouseMoved(Form1& form, int button, int /*shift*/, float x, float y) {
+    if (!actsOn(form, button)) return;
+    trap(form, kWrongAction, [&] {
+        SheetState& s = form.state();
+        Canvas& sheet = form.sheet()->canvas();
+        if (selected(form, kCurve)) {
+            sheet.line(s.downX, s.downY, x, y);
+            s.downX = x;
+            s.downY = y;
+        } else if (selected(form, kSegment)) {
+            undo(form);
+            sheet.line(s.downX, s.downY, x, y);
+        } else if (selected(form, kErase)) {
+            sheet.filledBox(x, y, x, y, QColor(255, 255, 255));
+        } else if (selected(form, kFill) || selected(form, kCopy)) {
+            undo(form);
+            drawBand(form, x, y);
+        }
+    });
+}
+
+void sheetMouseReleased(Form1& form, int button, int /*shift*/, float x, float y) {
+    if (!actsOn(form, button)) return;
+    trap(form, kWrongAction, [&] {
+        writeWorld(form, 19, 27, x, y);
+        if (selected(form, kCopy)) copyAtRelease(form, x, y);
+        if (selected(form, kFill)) {
+            undo(form);
+            const SheetState& s = form.state();
+            form.sheet()->canvas().filledBox(s.downX, s.downY, x, y);
+            form.sheet()->refresh();
+        }
+        form.option(kNone)->setChecked(true);
+    });
+}
+
+}  // namespace vemora
