@@ -43,7 +43,7 @@ PictureBox::PictureBox(QWidget* parent, QColor backColor, QSize size)
       canvas_(std::make_unique<Canvas>(std::max(1, size.width()), std::max(1, size.height()),
                                        backColor)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    canvas_->setChangeListener([this](const QRect& rect) { update(rect); });
+    canvas_->setChangeListener([this](const QRect& rect) { markDirty(rect); });
     syncWidgetSize();
 }
 
@@ -67,8 +67,25 @@ void PictureBox::setPictureSize(int width, int height) {
     syncWidgetSize();
 }
 
+void PictureBox::markDirty(const QRect& rect) {
+    // Thousands of points drawn in one action make one repaint of their bounding box, not
+    // thousands of small ones: the region is collected and handed over once per event loop pass.
+    if (!isVisible()) return;
+    const bool scheduled = !dirty_.isEmpty();
+    dirty_ |= rect;
+    if (!scheduled) QMetaObject::invokeMethod(this, &PictureBox::flushDirty, Qt::QueuedConnection);
+}
+
+void PictureBox::flushDirty() {
+    if (dirty_.isEmpty()) return;
+    update(dirty_);
+    dirty_ = QRect();
+}
+
 void PictureBox::refresh() {
-    if (isVisible()) repaint();
+    if (!isVisible()) return;
+    dirty_ = QRect();
+    repaint();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

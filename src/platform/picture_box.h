@@ -45,11 +45,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void markDirty(const QRect& rect);
+    void flushDirty();
     void syncWidgetSize();
     QPointF userPoint(const QPointF& widgetPos) const;
 
     std::unique_ptr<Canvas> canvas_;
     bool autoSize_ = false;
+    QRect dirty_;  // changed since the last repaint was asked for
 };
 
 }  // namespace vemora

@@ -11,6 +11,8 @@
 #include <QScrollBar>
 
 #include "about/form3.h"
+#include "curves/analytic_curve.h"
+#include "curves/data_points.h"
 #include "pictures/picture_window.h"
 #include "platform/numbers.h"
 #include "sheet/form1_layout.h"
@@ -173,6 +175,8 @@ void Form1::connectEvents() {
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
     connect(command(2), &QPushButton::clicked, this, [this] { chooseColour(*this); });
     connect(command(3), &QPushButton::clicked, this, [this] { chooseFont(*this); });
+    connect(option(2), &QRadioButton::clicked, this, [this] { curveOptionClicked(*this); });
+    connect(command(6), &QPushButton::clicked, this, [this] { loadDataPoints(*this); });
     connect(option(3), &QRadioButton::clicked, this, [this] { segmentOptionClicked(*this); });
     connect(option(4), &QRadioButton::clicked, this, [this] { textOptionClicked(*this); });
     connect(option(5), &QRadioButton::clicked, this, [this] { circleOptionClicked(*this); });

@@ -1,0 +1,117 @@
+#include "curves/analytic_curve.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <cmath>
+
+#include "curves/point_marker.h"
+#include "platform/failure.h"
+#include "platform/numbers.h"
+#include "sheet/form1.h"
+#include "sheet/sheet_params.h"
+#include "sheet/snapshot.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
+
+CurveForm selectedForm(Form1& form) {
+    if (form.option(10)->isChecked()) return CurveForm::Exponential;
+    if (form.option(11)->isChecked()) return CurveForm::Sine;
+    return CurveForm::Cubic;
+}
+
+// The first-point boxes show the point last computed. Writing them is deferred to the moments
+// when they can be seen (a step prompt, the end, a failure): writing 30 000 texts nobody sees
+// would cost more than drawing the curve.
+struct PendingPoint {
+    Form1& form;
+    bool pending = false;
+    double X = 0, Y = 0;
+
+    void set(double x, double y) {
+        X = x;
+        Y = y;
+        pending = true;
+    }
+    void show() {
+        if (!pending) return;
+        form.text(4)->setText(formatDouble(X));
+        form.text(6)->setText(formatDouble(Y));
+        pending = false;
+    }
+};
+
+void drawCurve(Form1& form, PendingPoint& shown) {
+    takeSnapshot(form);
+    readSheetParams(form);
+    SheetState& s = form.state();
+    s.itemCount = parseInt16(form.text(40)->text());
+    const CurveCoefficients k{parseReal(form.text(20)->text()), parseReal(form.text(21)->text()),
+                              parseReal(form.text(22)->text()), parseReal(form.text(23)->text())};
+    s.k0 = k.k0;
+    s.k1 = k.k1;
+    s.k2 = k.k2;
+    s.k3 = k.k3;
+    const std::int32_t N = s.itemCount;
+    s.arrX.resize(0, N);
+    s.arrY.resize(0, N);
+    const CurveForm curve = selectedForm(form);
+    const bool stepByStep = form.check(2)->isChecked();
+    std::int32_t& i = form.module().loopI;
+    for (i = 0; i <= N; ++i) {
+        const double X = curveArgument(s.Xmin, s.Xmax, i, N);
+        s.arrX.at(i) = X;
+        const double Y = curveValue(curve, k, X);
+        s.arrY.at(i) = Y;
+        shown.set(X, Y);
+        plotPoint(form, X, Y);
+        if (stepByStep) {
+            shown.show();
+            if (!askToContinue(form)) break;
+        }
+    }
+    shown.show();
+    form.sheet()->refresh();
+    form.option(1)->setChecked(true);
+}
+
+}  // namespace
+
+double curveArgument(float Xmin, float Xmax, std::int32_t i, std::int32_t N) {
+    return double(Xmin) + checkedDiv((double(Xmax) - double(Xmin)) * double(i), double(N));
+}
+
+double curveValue(CurveForm form, const CurveCoefficients& k, double X) {
+    double Y = 0;
+    switch (form) {
+        case CurveForm::Cubic:
+            Y = k.k0 + k.k1 * X + k.k2 * std::pow(X, 2.0) + k.k3 * std::pow(X, 3.0);
+            break;
+        case CurveForm::Exponential:
+            Y = k.k0 + k.k1 * X + k.k2 * std::exp(k.k3 * X);
+            break;
+        case CurveForm::Sine:
+            Y = k.k0 + k.k1 * X + k.k2 * std::sin(k.k3 * X);
+            break;
+    }
+    if (!std::isfinite(Y)) throw Failure(QStringLiteral("curve value beyond the real range"));
+    return Y;
+}
+
+void curveOptionClicked(Form1& form) {
+    if (!form.option(13)->isChecked())
+        return;  // in mouse mode the option selects the freehand curve
+    PendingPoint shown{form};
+    const bool finished = trap(form, QString(), [&] { drawCurve(form, shown); });
+    if (!finished) {
+        shown.show();
+        form.sheet()->refresh();
+        form.dialogs().messageBox(kEnterDataCorrectly, kButtonsOk, kMessageTitle);
+    }
+}
+
+}  // namespace vemora

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPointF>
+
+namespace vemora {
+
+class Form1;
+
+// Maps a world point to the sheet (32-bit sheet units) and draws it as the curves and data
+// points do: a circle of the point diameter, or a single point at the smallest diameter, in the
+// sheet's pen colour, pen width and fill mode. Fails for a zero scale or a position beyond the
+// 32-bit real range.
+QPointF plotPoint(Form1& form, double X, double Y);
+
+// The step prompt after a point: the sheet and the first-point boxes show the point before the
+// question. Returns whether to go on (the answer is kept in stepAnswer).
+bool askToContinue(Form1& form);
+
+}  // namespace vemora
