@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "platform/image_buffer.h"
 #include "platform/numbers.h"
 
@@ -205,6 +206,14 @@ void Canvas::clear() {
     } else {
         image_ = compose(picture_, image_.width(), image_.height());
     }
+    notify(image_.rect());
+}
+
+void Canvas::setDrawing(const QImage& image) {
+    if (image.size() != image_.size() || image.format() != kCanvasFormat)
+        throw Failure(QStringLiteral("a drawing of another size or format"));
+    image_ = image;
+    blank_ = false;
     notify(image_.rect());
 }
 

@@ -45,6 +45,10 @@ public:
     // Erases the drawings; the background picture stays.
     void clear();
 
+    // Replaces the whole image by a finished picture of the same size, which lies over the
+    // background picture as a drawing would (shared, not copied). Fails for another size.
+    void setDrawing(const QImage& image);
+
     // User scale: (left, top) is the top-left corner, (right, bottom) the bottom-right corner of
     // the image. top > bottom makes y grow upward.
     void setScale(double left, double top, double right, double bottom);

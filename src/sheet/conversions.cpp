@@ -51,12 +51,18 @@ QPoint sheetToPixel(const SheetState& s, int picH, double xs, double ys) {
     return QPoint(sheetXToPixelColumn(s, xs), sheetYToPixelRow(s, picH, ys));
 }
 
+double worldXToPixelColumn(const SheetState& s, double X) {
+    return (checkedDiv(X - double(s.Xmin), double(s.MX)) + double(s.marginLeft)) * double(s.kX) /
+           double(s.scaleCorrection);
+}
+
+double worldYToPixelRow(const SheetState& s, double Y) {
+    return (checkedDiv(double(s.Ymax) - Y, double(s.MY)) + double(s.marginTop)) * double(s.kY) /
+           double(s.scaleCorrection);
+}
+
 QPointF worldToPixel(const SheetState& s, double X, double Y) {
-    const double column = (checkedDiv(X - double(s.Xmin), double(s.MX)) + double(s.marginLeft)) *
-                          double(s.kX) / double(s.scaleCorrection);
-    const double row = (checkedDiv(double(s.Ymax) - Y, double(s.MY)) + double(s.marginTop)) *
-                       double(s.kY) / double(s.scaleCorrection);
-    return QPointF(column, row);
+    return QPointF(worldXToPixelColumn(s, X), worldYToPixelRow(s, Y));
 }
 
 int sheetWidthToPixels(const SheetState& s, double length) {

@@ -32,6 +32,8 @@ int sheetYToPixelRow(const SheetState& s, int picH, double ys);
 
 // World coordinates -> pixel position, unrounded.
 QPointF worldToPixel(const SheetState& s, double X, double Y);
+double worldXToPixelColumn(const SheetState& s, double X);
+double worldYToPixelRow(const SheetState& s, double Y);
 
 // A sheet length -> pixels, without scaleCorrection.
 int sheetWidthToPixels(const SheetState& s, double length);

@@ -13,6 +13,9 @@
 #include "about/form3.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
+#include "pictures/fragments.h"
+#include "pictures/picture_loading.h"
+#include "pictures/picture_saving.h"
 #include "pictures/picture_window.h"
 #include "platform/numbers.h"
 #include "sheet/form1_layout.h"
@@ -177,6 +180,11 @@ void Form1::connectEvents() {
     connect(command(3), &QPushButton::clicked, this, [this] { chooseFont(*this); });
     connect(option(2), &QRadioButton::clicked, this, [this] { curveOptionClicked(*this); });
     connect(command(6), &QPushButton::clicked, this, [this] { loadDataPoints(*this); });
+    connect(command(4), &QPushButton::clicked, this, [this] { loadPictureAction(*this); });
+    connect(command(8), &QPushButton::clicked, this, [this] { savePictureAction(*this); });
+    connect(command(11), &QPushButton::clicked, this, [this] { fragmentCommand(*this); });
+    connect(option(8), &QRadioButton::clicked, this, [this] { copyOptionClicked(*this); });
+    connect(option(14), &QRadioButton::clicked, this, [this] { pasteOptionClicked(*this); });
     connect(option(3), &QRadioButton::clicked, this, [this] { segmentOptionClicked(*this); });
     connect(option(4), &QRadioButton::clicked, this, [this] { textOptionClicked(*this); });
     connect(option(5), &QRadioButton::clicked, this, [this] { circleOptionClicked(*this); });

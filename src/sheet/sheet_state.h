@@ -59,6 +59,10 @@ struct ModuleValues {
     std::int32_t picH = 0, picW = 0;    // pixels
     std::int32_t screenHeightMm = 0, screenWidthMm = 0;
     std::int32_t screenWidthPx = 0, screenHeightPx = 0;  // right and bottom of the desktop
+    // Settings of the resampling of a loaded picture.
+    float noisePercent = 0;
+    std::int16_t percentR = 100, percentG = 100, percentB = 100;
+    std::uint32_t resampleRop = 0;
 };
 
 }  // namespace vemora

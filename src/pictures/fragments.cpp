@@ -1,0 +1,137 @@
+#include "pictures/fragments.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "pictures/file_dialog.h"
+#include "pictures/picture_loading.h"
+#include "pictures/picture_saving.h"
+#include "pictures/picture_window.h"
+#include "platform/clipboard.h"
+#include "platform/numbers.h"
+#include "platform/picture_file.h"
+#include "sheet/conversions.h"
+#include "sheet/form1.h"
+#include "tools/fragment_window.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
+const QString kFileError = QStringLiteral("Ошибка чтения или записи файла");
+
+double boxValue(Form1& form, int number) {
+    return parseReal(form.text(number)->text());
+}
+
+double pixelColumn(Form1& form, int box) {
+    return worldXToPixelColumn(form.state(), boxValue(form, box));
+}
+
+double pixelRow(Form1& form, int box) {
+    return worldYToPixelRow(form.state(), boxValue(form, box));
+}
+
+void showFragmentSize(Form1& form) {
+    form.text(7)->setText(formatInt(form.module().fragH));
+    form.text(8)->setText(formatInt(form.module().fragW));
+}
+
+void setFragmentScrollRanges(Form1& form) {
+    PictureWindow& window = form.frmTemp();
+    window.vsbScroll()->setMaximum(toInt16(form.module().fragH));
+    window.hsbScroll()->setMaximum(toInt16(form.module().fragW));
+}
+
+void publishFragment(Form1& form) {
+    form.frmTemp().picMain()->refresh();
+    showFragmentWindowOnTop(form);
+    clearClipboard();
+    putClipboardPicture(form.frmTemp().picMain()->image());
+}
+
+void copyByCoordinates(Form1& form) {
+    SheetState& s = form.state();
+    ModuleValues& m = form.module();
+    s.arrX.at(1) = pixelColumn(form, 4);
+    s.arrX.at(2) = pixelColumn(form, 19);
+    s.arrY.at(1) = pixelRow(form, 6);
+    s.arrY.at(2) = pixelRow(form, 27);
+    s.pixX = toInt32(s.arrX.at(2) < s.arrX.at(1) ? s.arrX.at(2) : s.arrX.at(1));
+    s.pixY = toInt32(s.arrY.at(2) < s.arrY.at(1) ? s.arrY.at(2) : s.arrY.at(1));
+    // The size leaves out the scale correction that the corner carries.
+    m.fragW = toInt32(std::abs(s.arrX.at(1) - s.arrX.at(2)) * double(s.scaleCorrection));
+    m.fragH = toInt32(std::abs(s.arrY.at(1) - s.arrY.at(2)) * double(s.scaleCorrection));
+    showFragmentSize(form);
+    PictureBox& fragment = *form.frmTemp().picMain();
+    fragment.setPictureSize(m.fragW, m.fragH);
+    setFragmentScrollRanges(form);
+    fragment.clear();
+    fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
+                                  QRect(s.pixX, s.pixY, m.fragW, m.fragH));
+    publishFragment(form);
+    form.option(1)->setChecked(true);
+}
+
+void pasteByCoordinates(Form1& form) {
+    ModuleValues& m = form.module();
+    const QImage fragment = takeClipboardIntoFragment(form);
+    m.fragH = fragment.height();
+    m.fragW = fragment.width();
+    showFragmentSize(form);
+    SheetState& s = form.state();
+    s.pixX = toInt32(pixelColumn(form, 4));
+    s.pixY = toInt32(pixelRow(form, 6));
+    form.sheet()->canvas().paintRegion(fragment, QRect(s.pixX, s.pixY, m.fragW, m.fragH),
+                                       QRect(0, 0, m.fragW, m.fragH));
+    form.sheet()->refresh();
+    form.option(1)->setChecked(true);
+}
+
+void loadFragment(Form1& form) {
+    ModuleValues& m = form.module();
+    m.msgText = QString::fromLatin1(kPictureFilter);
+    prepareFileDialog(form);
+    form.cd1().showOpen();
+    form.state().fileName = form.cd1().fileName;
+    PictureBox& fragment = *form.frmTemp().picMain();
+    fragment.clear();
+    const QImage picture = loadPicture(form.state().fileName);
+    fragment.setPicture(picture);
+    m.fragH = fragment.image().height();
+    m.fragW = fragment.image().width();
+    showFragmentSize(form);
+    setFragmentScrollRanges(form);
+    publishFragment(form);
+}
+
+void saveFragment(Form1& form) {
+    form.module().msgText = QString::fromLatin1(kBmpFilter);
+    prepareFileDialog(form);
+    form.cd1().showSave();
+    form.state().fileName = form.cd1().fileName;
+    savePictureBmp(form.frmTemp().picMain()->image(), form.state().fileName);
+}
+
+}  // namespace
+
+void copyOptionClicked(Form1& form) {
+    if (!form.option(13)->isChecked()) return;
+    trap(form, kEnterDataCorrectly, [&] { copyByCoordinates(form); });
+}
+
+void pasteOptionClicked(Form1& form) {
+    if (!form.option(13)->isChecked()) return;
+    trap(form, kEnterDataCorrectly, [&] { pasteByCoordinates(form); });
+}
+
+void fragmentCommand(Form1& form) {
+    trap(form, kFileError, [&] {
+        if (form.option(15)->isChecked()) loadFragment(form);
+        if (form.option(17)->isChecked()) saveFragment(form);
+    });
+}
+
+}  // namespace vemora

@@ -1,0 +1,83 @@
+#include "pictures/picture_loading.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "pictures/file_dialog.h"
+#include "pictures/picture_window.h"
+#include "pictures/resample_picture.h"
+#include "platform/numbers.h"
+#include "platform/picture_file.h"
+#include "sheet/form1.h"
+#include "sheet/grid.h"
+#include "sheet/sheet_params.h"
+#include "sheet/snapshot.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kOpenFailed = QStringLiteral("Ошибка открытия файла");
+
+void readResampleSettings(Form1& form) {
+    SheetState& s = form.state();
+    ModuleValues& m = form.module();
+    // The size a new sheet of these parameters gets; the scale correction plays no part.
+    m.picH = toInt32((checkedDiv(double(s.Ymax) - double(s.Ymin), double(s.MY)) +
+                      double(s.marginBottom) + double(s.marginTop)) *
+                     double(s.kY));
+    m.picW = toInt32((checkedDiv(double(s.Xmax) - double(s.Xmin), double(s.MX)) +
+                      double(s.marginLeft) + double(s.marginRight)) *
+                     double(s.kX));
+    m.resampleRop = kSrcCopy;
+    m.noisePercent = 0;
+    if (form.check(7)->isChecked()) m.noisePercent = parseSingle(form.text(5)->text());
+    m.percentR = m.percentG = m.percentB = 100;
+    if (form.check(8)->isChecked()) {
+        m.percentR = parseInt16(form.text(24)->text());
+        m.percentG = parseInt16(form.text(25)->text());
+        m.percentB = parseInt16(form.text(26)->text());
+    }
+}
+
+void loadOntoSheet(Form1& form) {
+    ModuleValues& m = form.module();
+    SheetState& s = form.state();
+    m.msgText = QString::fromLatin1(kPictureFilter);
+    prepareFileDialog(form);
+    form.cd1().showOpen();
+    s.fileName = form.cd1().fileName;
+    PictureBox& sheet = *form.sheet();
+    sheet.clear();
+    sheet.setPicture(vemora::loadPicture(s.fileName));
+    readSheetParams(form);
+    if (form.check(6)->isChecked()) {
+        readResampleSettings(form);
+        sheet.clear();
+        resamplePicture(form, sheet.canvas().picture());
+        form.setWindowTitle(Form1::kCaption);
+    }
+    m.picH = sheet.canvas().height();
+    m.picW = sheet.canvas().width();
+    form.text(7)->setText(formatInt(m.picH));
+    form.text(8)->setText(formatInt(m.picW));
+    form.vsbScroll()->setMaximum(toInt16(m.picH));
+    form.hsbScroll()->setMaximum(toInt16(m.picW));
+    sheet.canvas().setScale(0.0, double(m.picH) / double(s.kY), double(m.picW) / double(s.kX), 0.0);
+    if (form.check(5)->isChecked()) drawGrid(form);
+    sheet.refresh();
+    // The snapshot picture takes the sheet's size from the snapshot itself, right below.
+    PictureWindow& copy = form.frmCopy();
+    copy.vsbScroll()->setMaximum(toInt16(m.picH));
+    copy.hsbScroll()->setMaximum(toInt16(m.picW));
+    takeSnapshot(form);
+}
+
+}  // namespace
+
+void loadPictureAction(Form1& form) {
+    trap(form, kOpenFailed, [&] { loadOntoSheet(form); });
+}
+
+}  // namespace vemora

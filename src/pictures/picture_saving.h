@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vemora {
+
+class Form1;
+
+// "Сохранить рисунок": the whole sheet as a 24-bit BMP file under exactly the chosen name.
+void savePictureAction(Form1& form);
+
+inline constexpr const char* kBmpFilter = "BMP Files (*.bmp)|*.bmp|";
+
+}  // namespace vemora

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+#include <functional>
+
+#include "platform/random.h"
+
+namespace vemora {
+
+// Bytes of one 24-bit row of width pixels, rounded up to a multiple of 4. Fails on overflow.
+std::int32_t dibStride(std::int32_t width);
+
+struct ResampleSettings {
+    std::int32_t picW = 0, picH = 0;  // target size, pixels
+    std::int16_t percentR = 100, percentG = 100, percentB = 100;
+    float noisePercent = 0;
+};
+
+// Source steps per target pixel: x from the last byte index of a 24-bit source row, y from the
+// last row index, each a 32-bit real.
+float resampleStepX(std::int32_t sourceWidth, std::int32_t picW);
+float resampleStepY(std::int32_t sourceHeight, std::int32_t picH);
+
+// Resamples source (any format; read as opaque 24-bit colour) to picW x picH by bilinear
+// interpolation, channel percentages and noise, drawing the noise from random exactly as a single
+// pass over the rows from the bottom up would (blue, green, red per pixel; a draw at a whole
+// source position repeats the last number). afterRow(I) is called after output row I (counted
+// from the bottom) in order. Fails for a target of 0 or less, a source less than 2 rows high or
+// without pixels, and a channel value below 0. Columns at or beyond the source's last repeat it.
+// Rows are computed on up to two threads; the result is the same bit for bit.
+QImage resampleImage(const QImage& source, const ResampleSettings& settings,
+                     RandomGenerator& random, const std::function<void(std::int32_t)>& afterRow);
+
+}  // namespace vemora
