@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pictures/resample_kernel.h"
+#include "pictures/resample_picture.h"
+#include "platform/failure.h"
+#include "support/image_checks.h"
+
+namespace vemora::test {
+namespace {
+
+QImage picture(int width, int height, const std::function<QRgb(int x, int y)>& colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, colour(x, y));
+    return image;
+}
+
+// The resampling written out pixel by pixel from its definition, one pass from the bottom row
+// up, as the reference for the fast kernel.
+QImage referenceResample(const QImage& source, const ResampleSettings& s, RandomGenerator& random) {
+    const int w = source.width(), h = source.height();
+    const float stepX = float((double((3 * w + 3) & ~3) - 1) / 3 / s.picW);
+    const float stepY = float(double(h - 1) / s.picH);
+    QImage out(s.picW, s.picH, QImage::Format_RGB32);
+    auto channel = [&](int x, int row, int ch) {
+        x = std::min(x, w - 1);
+        const QRgb p = source.pixel(x, h - 1 - row);
+        return ch == 0 ? qBlue(p) : ch == 1 ? qGreen(p) : qRed(p);
+    };
+    const int percent[3] = {s.percentB, s.percentG, s.percentR};
+    for (int I = 0; I < s.picH; ++I) {
+        const float sy = float(double(stepY) * I);
+        const int y0 = int(std::floor(sy));
+        const float fy = float(double(sy) - y0);
+        for (int J = 0; J < s.picW; ++J) {
+            const float sx = float(double(stepX) * J);
+            const int x0 = int(std::floor(sx));
+            const float fx = float(double(sx) - x0);
+            int v[3];
+            for (int ch = 0; ch < 3; ++ch) {
+                const double p = percent[ch];
+                const float a = float(p * channel(x0, y0, ch) * (1 - double(fy)) / 100 +
+                                      p * channel(x0, y0 + 1, ch) * double(fy) / 100);
+                const float b = float(p * channel(x0 + 1, y0, ch) * (1 - double(fy)) / 100 +
+                                      p * channel(x0 + 1, y0 + 1, ch) * double(fy) / 100);
+                const float r = random.next(fx);
+                const double value =
+                    ((double(s.noisePercent) - 2 * double(s.noisePercent) * r) / 100 + 1) *
+                    ((1 - double(fx)) * a + double(fx) * b);
+                v[ch] = std::min(255, int(std::nearbyint(value)));
+                EXPECT_GE(v[ch], 0);
+            }
+            out.setPixel(J, s.picH - 1 - I, qRgb(v[2], v[1], v[0]));
+        }
+    }
+    return out;
+}
+
+QImage resample(const QImage& source, const ResampleSettings& s, RandomGenerator& random) {
+    return resampleImage(source, s, random, [](std::int32_t) {});
+}
+
+TEST(Resample, WorkedExampleOfFourByTwoToTwoByTwo) {
+    // Red 0, 60, 120, 180 in the bottom row and 30, 90, 150, 210 in the top row.
+    const int bottom[] = {0, 60, 120, 180}, top[] = {30, 90, 150, 210};
+    const QImage source =
+        picture(4, 2, [&](int x, int y) { return qRgb(y == 1 ? bottom[x] : top[x], 0, 0); });
+    // stepX = 11 / 3 / 2 (rows of 12 bytes), stepY = 0.5. Column 1 samples x0 = 1 with
+    // fx = 5/6: bottom (1/6) 60 + (5/6) 120 = 110; top (1/6) 75 + (5/6) 135 = 125; column 0
+    // gives 0 and (0 + 30) / 2 = 15.
+    EXPECT_EQ(resampleStepX(4, 2), float(11.0 / 3 / 2));
+    EXPECT_EQ(resampleStepY(2, 2), 0.5f);
+    RandomGenerator random;
+    const QImage out = resample(source, {2, 2, 100, 100, 100, 0}, random);
+    EXPECT_TRUE(pixelIs(out, 0, 1, QColor(0, 0, 0)));
+    EXPECT_TRUE(pixelIs(out, 1, 1, QColor(110, 0, 0)));
+    EXPECT_TRUE(pixelIs(out, 0, 0, QColor(15, 0, 0)));
+    EXPECT_TRUE(pixelIs(out, 1, 0, QColor(125, 0, 0)));
+}
+
+TEST(Resample, RowBytesAreRoundedUpToFour) {
+    const std::pair<int, int> cases[] = {{1, 4},  {2, 8},     {3, 12},    {4, 12},
+                                         {5, 16}, {101, 304}, {400, 1200}};
+    for (const auto& [width, bytes] : cases) EXPECT_EQ(dibStride(width), bytes) << width;
+    EXPECT_THROW(dibStride(1 << 30), Failure);
+}
+
+TEST(Resample, ChannelPercentagesScaleAndClamp) {
+    const QImage source = picture(3, 3, [](int, int) { return qRgb(100, 150, 200); });
+    struct Case {
+        std::int16_t r, g, b;
+        QColor expected;
+    };
+    const Case cases[] = {
+        {200, 100, 0, QColor(200, 150, 0)},      // red doubled, blue removed
+        {300, 170, 100, QColor(255, 255, 200)},  // 300 and 255 clamp to 255
+        {100, 100, 100, QColor(100, 150, 200)},
+    };
+    for (const Case& c : cases) {
+        RandomGenerator random;
+        const QImage out = resample(source, {5, 4, c.r, c.g, c.b, 0}, random);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) ASSERT_TRUE(pixelIs(out, x, y, c.expected));
+    }
+}
+
+TEST(Resample, MatchesThePixelByPixelDefinitionOnEveryPathIncludingTwoThreads) {
+    // Widths of every kind of row padding, targets that reach beyond the last source column,
+    // small and large enough (over 2^18 pixels) to be shared between two threads, with noise.
+    const QImage source =
+        picture(7, 5, [](int x, int y) { return qRgb(30 * x, 40 * y, 255 - 20 * x - 10 * y); });
+    struct Case {
+        int width, height;
+        float noise;
+    };
+    const Case cases[] = {{11, 9, 0}, {11, 9, 30}, {640, 480, 25}, {7, 5, 10}, {3, 700, 5}};
+    for (const Case& c : cases) {
+        const ResampleSettings settings{c.width, c.height, 90, 110, 100, c.noise};
+        RandomGenerator fast, reference;
+        fast.skip(12345);
+        reference.skip(12345);
+        const QImage out = resample(source, settings, fast);
+        const QImage expected = referenceResample(source, settings, reference);
+        EXPECT_TRUE(sameImage(out, expected))
+            << c.width << " x " << c.height << " noise " << c.noise;
+        // The generator ends where a single pass leaves it, to carry over to the next resampling.
+        EXPECT_EQ(fast.state(), reference.state());
+        EXPECT_EQ(fast.last(), reference.last());
+    }
+}
+
+TEST(Resample, WithoutNoiseTheResultDoesNotDependOnTheGenerator) {
+    const QImage source = picture(6, 4, [](int x, int y) { return qRgb(40 * x, 60 * y, 100); });
+    RandomGenerator first, second;
+    second.skip(999);
+    EXPECT_TRUE(sameImage(resample(source, {9, 7, 100, 100, 100, 0}, first),
+                          resample(source, {9, 7, 100, 100, 100, 0}, second)));
+}
+
+TEST(Resample, SameSettingsGiveTheSameNoiseInEveryRun) {
+    const QImage source = picture(6, 4, [](int x, int y) { return qRgb(40 * x, 60 * y, 100); });
+    RandomGenerator first, second;
+    EXPECT_TRUE(sameImage(resample(source, {9, 7, 100, 100, 100, 40}, first),
+                          resample(source, {9, 7, 100, 100, 100, 40}, second)));
+}
+
+TEST(Resample, NoiseFactorsStayWithinTheirSpreadEitherSign) {
+    const QImage grey = picture(4, 4, [](int, int) { return qRgb(100, 100, 100); });
+    for (float noise : {20.0f, -20.0f}) {
+        RandomGenerator random;
+        const QImage out = resample(grey, {50, 40, 100, 100, 100, noise}, random);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x) {
+                const int red = qRed(out.pixel(x, y));
+                ASSERT_GE(red, 80) << noise;
+                ASSERT_LE(red, 120) << noise;
+            }
+    }
+}
+
+TEST(Resample, RefusesWhatCannotBeResampled) {
+    const QImage grey = picture(4, 4, [](int, int) { return qRgb(100, 100, 100); });
+    const QImage black = picture(4, 4, [](int, int) { return qRgb(0, 0, 0); });
+    RandomGenerator random;
+    // A noise above 100 % drives values below 0, unless there is nothing but black.
+    EXPECT_THROW(resample(grey, {8, 8, 100, 100, 100, 150}, random), Failure);
+    EXPECT_NO_THROW(resample(black, {8, 8, 100, 100, 100, 150}, random));
+    EXPECT_THROW(resample(grey, {8, 8, -10, 100, 100, 0}, random), Failure);
+    // One row has no row above it to blend with.
+    EXPECT_THROW(
+        resample(picture(4, 1, [](int, int) { return 0u; }), {8, 8, 100, 100, 100, 0}, random),
+        Failure);
+    EXPECT_THROW(resample(grey, {0, 8, 100, 100, 100, 0}, random), Failure);
+    EXPECT_THROW(resample(grey, {8, -1, 100, 100, 100, 0}, random), Failure);
+    EXPECT_THROW(resample(QImage(), {8, 8, 100, 100, 100, 0}, random), Failure);
+}
+
+TEST(Resample, ReportsEveryRowInOrder) {
+    const QImage grey = picture(40, 30, [](int x, int) { return qRgb(x, 100, 100); });
+    std::vector<std::int32_t> rows;
+    RandomGenerator random;
+    resampleImage(grey, {700, 500, 100, 100, 100, 10}, random,
+                  [&](std::int32_t I) { rows.push_back(I); });
+    ASSERT_EQ(rows.size(), 500u);
+    for (int I = 0; I < 500; ++I) ASSERT_EQ(rows[std::size_t(I)], I);
+}
+
+TEST(ResampleCaption, ShowsTheProgressInWholePercent) {
+    EXPECT_EQ(
+        resampleCaption(800, 400, 133),
+        QStringLiteral("Изменяю размер до  800 * 400  пикселей         выполненоно 33 процентов "));
+    EXPECT_TRUE(resampleCaption(800, 400, 399).contains(QStringLiteral(" 100 процентов ")));
+    EXPECT_TRUE(resampleCaption(800, 400, 0).contains(QStringLiteral(" 0 процентов ")));
+    EXPECT_THROW(resampleCaption(800, 1, 0), Failure);
+}
+
+}  // namespace
+}  // namespace vemora::test
