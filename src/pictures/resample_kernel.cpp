@@ -87,11 +87,13 @@ void computeRow(const Job& job, std::int32_t I, RandomGenerator& random, RowTerm
             const float b =
                 float(terms.near[ch][(p10 >> shift) & 0xff] + terms.far[ch][(p11 >> shift) & 0xff]);
             double v = keepX * double(a) + takeX * double(b);
-            const float r = random.next(fx);
-            if (noisy) v *= (noise - 2.0 * noise * double(r)) / 100.0 + 1.0;
-            const double rounded = std::nearbyint(v);
-            if (rounded < 0.0) throw RowFailure{I};  // no byte holds a value below 0
-            value[ch] = rounded > 255.0 ? 255 : int(rounded);
+            // Without noise the factor is exactly 1 whatever is drawn; the generator is then
+            // advanced past the whole picture at the end instead of draw by draw.
+            if (noisy) v *= (noise - 2.0 * noise * double(random.next(fx))) / 100.0 + 1.0;
+            // The rounding mode is to nearest, ties to even: one instruction, unlike nearbyint.
+            const long rounded = std::lrint(v);
+            if (rounded < 0) throw RowFailure{I};  // no byte holds a value below 0
+            value[ch] = rounded > 255 ? 255 : int(rounded);
         }
         out[J] = qRgb(value[2], value[1], value[0]);
     }
