@@ -68,6 +68,9 @@ void copyByCoordinates(Form1& form) {
     PictureBox& fragment = *form.frmTemp().picMain();
     fragment.setPictureSize(m.fragW, m.fragH);
     setFragmentScrollRanges(form);
+    // Cleared down to the window's white: a picture an earlier paste left there must not
+    // show through where the rectangle reaches beyond the sheet.
+    fragment.setPicture(QImage());
     fragment.clear();
     fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
                                   QRect(s.pixX, s.pixY, m.fragW, m.fragH));

@@ -84,6 +84,9 @@ void copyAtRelease(Form1& form, float x, float y) {
     fragment.setPictureSize(m.fragW, m.fragH);
     window.vsbScroll()->setMaximum(toInt16(m.fragH));
     window.hsbScroll()->setMaximum(toInt16(m.fragW));
+    // Cleared down to the window's white: a picture an earlier paste left there must not
+    // show through where the rectangle reaches beyond the sheet.
+    fragment.setPicture(QImage());
     fragment.clear();
     fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
                                   QRect(s.pixX, s.pixY, m.fragW, m.fragH));
