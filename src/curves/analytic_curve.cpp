@@ -24,28 +24,7 @@ CurveForm selectedForm(Form1& form) {
     return CurveForm::Cubic;
 }
 
-// The first-point boxes show the point last computed. Writing them is deferred to the moments
-// when they can be seen (a step prompt, the end, a failure): writing 30 000 texts nobody sees
-// would cost more than drawing the curve.
-struct PendingPoint {
-    Form1& form;
-    bool pending = false;
-    double X = 0, Y = 0;
-
-    void set(double x, double y) {
-        X = x;
-        Y = y;
-        pending = true;
-    }
-    void show() {
-        if (!pending) return;
-        form.text(4)->setText(formatDouble(X));
-        form.text(6)->setText(formatDouble(Y));
-        pending = false;
-    }
-};
-
-void drawCurve(Form1& form, PendingPoint& shown) {
+void drawCurve(Form1& form, ShownPoint& shown) {
     takeSnapshot(form);
     readSheetParams(form);
     SheetState& s = form.state();
@@ -105,7 +84,7 @@ double curveValue(CurveForm form, const CurveCoefficients& k, double X) {
 void curveOptionClicked(Form1& form) {
     if (!form.option(13)->isChecked())
         return;  // in mouse mode the option selects the freehand curve
-    PendingPoint shown{form};
+    ShownPoint shown{form};
     const bool finished = trap(form, QString(), [&] { drawCurve(form, shown); });
     if (!finished) {
         shown.show();

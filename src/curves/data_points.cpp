@@ -38,19 +38,6 @@ int checkedPosition(std::int32_t position, std::int16_t itemCount) {
     return position;
 }
 
-// Shows the last point read in the first-point boxes; deferred like the curve's points.
-struct ShownPoint {
-    Form1& form;
-    bool pending = false;
-    double X = 0, Y = 0;
-    void show() {
-        if (!pending) return;
-        form.text(4)->setText(formatDouble(X));
-        form.text(6)->setText(formatDouble(Y));
-        pending = false;
-    }
-};
-
 void plotFile(Form1& form, ShownPoint& shown) {
     ModuleValues& m = form.module();
     m.msgText = QString::fromLatin1(kDataFileFilter);
@@ -70,9 +57,7 @@ void plotFile(Form1& form, ShownPoint& shown) {
         s.arrX.at(1) = X;
         const double Y = s.arrY.at(checkedPosition(s.columnY, itemCount)) / 1000;
         s.arrY.at(1) = Y;
-        shown.X = X;
-        shown.Y = Y;
-        shown.pending = true;
+        shown.set(X, Y);
         plotPoint(form, X, Y);
         if (stepByStep) {
             shown.show();

@@ -1,5 +1,7 @@
 #include "curves/point_marker.h"
 
+#include <QLineEdit>
+
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
 #include "sheet/form1.h"
@@ -17,6 +19,19 @@ QPointF plotPoint(Form1& form, double X, double Y) {
         sheet.point(xs, ys);
     }
     return QPointF(xs, ys);
+}
+
+void ShownPoint::set(double X, double Y) {
+    X_ = X;
+    Y_ = Y;
+    pending_ = true;
+}
+
+void ShownPoint::show() {
+    if (!pending_) return;
+    form_.text(4)->setText(formatDouble(X_));
+    form_.text(6)->setText(formatDouble(Y_));
+    pending_ = false;
 }
 
 bool askToContinue(Form1& form) {

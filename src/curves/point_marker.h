@@ -12,6 +12,21 @@ class Form1;
 // 32-bit real range.
 QPointF plotPoint(Form1& form, double X, double Y);
 
+// The first-point boxes show the point last computed. Writing them is deferred to the moments
+// when they can be seen (a step prompt, the end, a failure): writing a million texts nobody sees
+// would cost more than drawing the points.
+class ShownPoint {
+public:
+    explicit ShownPoint(Form1& form) : form_(form) {}
+    void set(double X, double Y);
+    void show();
+
+private:
+    Form1& form_;
+    bool pending_ = false;
+    double X_ = 0, Y_ = 0;
+};
+
 // The step prompt after a point: the sheet and the first-point boxes show the point before the
 // question. Returns whether to go on (the answer is kept in stepAnswer).
 bool askToContinue(Form1& form);

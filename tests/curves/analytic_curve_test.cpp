@@ -125,13 +125,7 @@ TEST_F(CurveTest, CubeOfNegativeArgumentsKeepsItsSign) {
 }
 
 TEST_F(CurveTest, StepModeShowsEachPointBeforeAskingAndStopsAtNo) {
-    struct WatchingDialogs : FakeDialogs {
-        std::function<void()> onMessage;
-        int messageBox(const QString& text, int buttons, const QString& title) override {
-            if (onMessage) onMessage();
-            return FakeDialogs::messageBox(text, buttons, title);
-        }
-    } watching;
+    FakeDialogs watching;
     Form1 window(Services{watching, standardScreen(), QStringLiteral("/tmp")});
     window.load();
     window.option(13)->setChecked(true);

@@ -28,13 +28,7 @@ TEST_F(StartupTest, StandardScreenGivesThirtyTwoPixelsPerCmAndSaysSo) {
 }
 
 TEST_F(StartupTest, MainWindowIsShownWithItsSheetBeforeTheMessage) {
-    struct ShowingDialogs : FakeDialogs {
-        std::function<void()> onMessage;
-        int messageBox(const QString& text, int buttons, const QString& title) override {
-            if (onMessage) onMessage();
-            return FakeDialogs::messageBox(text, buttons, title);
-        }
-    } showing;
+    FakeDialogs showing;
     bool visible = false;
     QSize sheetSize;
     Form1 window(Services{showing, standardScreen(), QStringLiteral("/tmp")});

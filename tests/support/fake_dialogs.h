@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,8 +31,11 @@ public:
     std::vector<FileDialogRequest> fileRequests;
     int colorRequests = 0;
     int fontRequests = 0;
+    // Runs when a message box comes up, before it is answered: what the user sees behind it.
+    std::function<void()> onMessage;
 
     int messageBox(const QString& text, int buttons, const QString& title) override {
+        if (onMessage) onMessage();
         messages.push_back({text, buttons, title});
         if (!answers.empty()) {
             const int answer = answers.front();
