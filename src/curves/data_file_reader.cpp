@@ -10,7 +10,11 @@ namespace vemora {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+// The fuzzing build shrinks the buffer so that short inputs cross many refills.
+#ifndef VEMORA_DATA_FILE_BUFFER_BYTES
+#define VEMORA_DATA_FILE_BUFFER_BYTES (std::size_t{1} << 20)
+#endif
+constexpr std::size_t kBufferBytes = VEMORA_DATA_FILE_BUFFER_BYTES;
 // The longest token the reader accepts as a number; a longer one fails as not a number.
 constexpr std::size_t kMaxTokenBytes = 4096;
 
@@ -20,6 +24,14 @@ bool isSeparator(int c) {
 
 Failure readFailure(const char* what) {
     return Failure(QString::fromLatin1(what));
+}
+
+// The same limit wherever the token lies, inside one buffer or across a refill.
+double parseToken(const char* begin, const char* end) {
+    double value = 0;
+    if (std::size_t(end - begin) > kMaxTokenBytes || !parseDataValue(begin, end, value))
+        throw readFailure("a value in the data file is not a number");
+    return value;
 }
 
 }  // namespace
@@ -110,22 +122,15 @@ double DataFileReader::readValue() {
     const std::size_t start = position_;
     while (position_ < size_ && !isSeparator(static_cast<unsigned char>(buffer_[position_])))
         ++position_;
-    double value = 0;
-    if (position_ < size_) {
-        if (!parseDataValue(buffer_.data() + start, buffer_.data() + position_, value))
-            throw readFailure("a value in the data file is not a number");
-        return value;
-    }
+    if (position_ < size_) return parseToken(buffer_.data() + start, buffer_.data() + position_);
     std::string token(buffer_.data() + start, position_ - start);
     for (int c = peek(); c >= 0 && !isSeparator(c); c = peek()) {
-        if (token.size() > kMaxTokenBytes)
-            throw readFailure("a value in the data file is too long");
+        // One byte past the limit is enough to refuse the token; the rest is never gathered.
+        if (token.size() > kMaxTokenBytes) break;
         token.push_back(char(c));
         ++position_;
     }
-    if (!parseDataValue(token.data(), token.data() + token.size(), value))
-        throw readFailure("a value in the data file is not a number");
-    return value;
+    return parseToken(token.data(), token.data() + token.size());
 }
 
 }  // namespace vemora
