@@ -1,0 +1,140 @@
+// Arbitrary bytes as a picture file, through the path a loaded picture takes:
+//  - the picture loader (format by content, any of BMP, GIF, JPG, ICO, PNG and the rest that Qt
+//    reads), which must refuse what it cannot read and pictures beyond the sheet's limit;
+//  - a picture that loads is resampled to a small sheet, plain and with colour percentages and
+//    noise (noise of 150 % fails on most pictures, which is the failure path of the rows);
+//  - and written as a BMP and read back, which must give the same pixels.
+// Failures (vemora::Failure) are expected; anything else ends the run.
+//
+// A picture that the loader accepts may legally need gigabytes (a side of up to 32767 pixels).
+// Such inputs are cheap to make and would only measure this machine's memory, so a picture whose
+// header announces more than kMaxFuzzPixels, while still within the sheet's limit, is not read.
+// Announced sizes beyond the limit are still passed to the loader, which must refuse them
+// before it allocates anything.
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "pictures/resample_kernel.h"
+#include "platform/failure.h"
+#include "platform/picture_file.h"
+
+namespace {
+
+constexpr qint64 kMaxFuzzPixels = 16 * 1024 * 1024;  // 64 MB as a 32-bit picture
+constexpr qint64 kMaxRoundTripPixels = 1024 * 1024;
+
+void check(bool condition, const char* what) {
+    if (condition) return;
+    std::fprintf(stderr, "picture loading: %s\n", what);
+    std::abort();
+}
+
+// One file per process, in memory where the system has it.
+QString folder() {
+    return QString::fromLatin1(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+}
+const QString& inputPath() {
+    static const QString path =
+        QStringLiteral("%1/vemora-picture-fuzz-%2.img").arg(folder()).arg(qint64(getpid()));
+    return path;
+}
+const QString& outputPath() {
+    static const QString path =
+        QStringLiteral("%1/vemora-picture-fuzz-%2.bmp").arg(folder()).arg(qint64(getpid()));
+    return path;
+}
+
+void removeFiles() {
+    std::remove(inputPath().toLocal8Bit().constData());
+    std::remove(outputPath().toLocal8Bit().constData());
+}
+
+qint64 announcedPixels(const QString& path) {
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    return size.isValid() ? qint64(size.width()) * size.height() : -1;
+}
+
+void resample(const QImage& picture) {
+    const vemora::ResampleSettings settings[] = {
+        {40, 30, 100, 100, 100, 0},   // the plain blend
+        {37, 3, 180, 0, 100, 20},     // odd width, clamped red, noise
+        {5, 64, 100, 100, 100, 150},  // noise that drives channels below 0
+    };
+    for (const vemora::ResampleSettings& s : settings) {
+        vemora::RandomGenerator random;
+        std::int32_t rows = 0;
+        try {
+            const QImage out = vemora::resampleImage(picture, s, random, [&](std::int32_t I) {
+                check(I == rows, "rows reported out of order");
+                ++rows;
+            });
+            check(out.size() == QSize(s.picW, s.picH), "a result of another size");
+            check(rows == s.picH, "a row not reported");
+        } catch (const vemora::Failure&) {
+        }
+    }
+}
+
+// The colours alone: a BMP keeps no colour space or resolution, which QImage's own comparison
+// would count, and the unused top byte of a 32-bit opaque pixel is not always 0xff as a reader
+// leaves it (Qt's GIF reader gives 0 to the pixels a cut-off file does not reach).
+bool samePixels(const QImage& a, const QImage& b) {
+    const QImage ca = a.convertToFormat(QImage::Format_RGB32);
+    const QImage cb = b.convertToFormat(QImage::Format_RGB32);
+    if (ca.size() != cb.size()) return false;
+    for (int y = 0; y < ca.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(ca.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(cb.constScanLine(y));
+        for (int x = 0; x < ca.width(); ++x)
+            if (((pa[x] ^ pb[x]) & 0xffffffu) != 0) return false;
+    }
+    return true;
+}
+
+void roundTrip(const QImage& picture) {
+    vemora::savePictureBmp(picture, outputPath());
+    check(samePixels(vemora::loadPicture(outputPath()), picture),
+          "a saved picture reads back with other pixels");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The image format plugins are found through the application's library paths.
+    static QCoreApplication app(*argc, *argv);
+    std::atexit(removeFiles);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(inputPath().toLocal8Bit().constData(), "wb");
+    if (file == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+
+    const qint64 announced = announcedPixels(inputPath());
+    const qint64 sheetLimit = qint64(vemora::kMaxPictureSide) * vemora::kMaxPictureSide;
+    if (announced > kMaxFuzzPixels && announced <= sheetLimit) return 0;
+    QImage picture;
+    try {
+        picture = vemora::loadPicture(inputPath());
+    } catch (const vemora::Failure&) {
+        return 0;
+    }
+    check(!picture.isNull(), "an empty picture loaded without a failure");
+    check(announced <= sheetLimit, "a picture beyond the sheet's limit loaded");
+    const qint64 pixels = qint64(picture.width()) * picture.height();
+    check(pixels <= sheetLimit, "a picture beyond the sheet's limit loaded");
+    resample(picture);
+    if (pixels <= kMaxRoundTripPixels) roundTrip(picture);
+    return 0;
+}
