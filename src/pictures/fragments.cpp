@@ -2,12 +2,11 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
 
 #include "pictures/file_dialog.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
-#include "pictures/picture_window.h"
+
 #include "platform/clipboard.h"
 #include "platform/numbers.h"
 #include "platform/picture_file.h"
@@ -39,19 +38,6 @@ void showFragmentSize(Form1& form) {
     form.text(8)->setText(formatInt(form.module().fragW));
 }
 
-void setFragmentScrollRanges(Form1& form) {
-    PictureWindow& window = form.frmTemp();
-    window.vsbScroll()->setMaximum(toInt16(form.module().fragH));
-    window.hsbScroll()->setMaximum(toInt16(form.module().fragW));
-}
-
-void publishFragment(Form1& form) {
-    form.frmTemp().picMain()->refresh();
-    showFragmentWindowOnTop(form);
-    clearClipboard();
-    putClipboardPicture(form.frmTemp().picMain()->image());
-}
-
 void copyByCoordinates(Form1& form) {
     SheetState& s = form.state();
     ModuleValues& m = form.module();
@@ -65,16 +51,7 @@ void copyByCoordinates(Form1& form) {
     m.fragW = toInt32(std::abs(s.arrX.at(1) - s.arrX.at(2)) * double(s.scaleCorrection));
     m.fragH = toInt32(std::abs(s.arrY.at(1) - s.arrY.at(2)) * double(s.scaleCorrection));
     showFragmentSize(form);
-    PictureBox& fragment = *form.frmTemp().picMain();
-    fragment.setPictureSize(m.fragW, m.fragH);
-    setFragmentScrollRanges(form);
-    // Cleared down to the window's white: a picture an earlier paste left there must not
-    // show through where the rectangle reaches beyond the sheet.
-    fragment.setPicture(QImage());
-    fragment.clear();
-    fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
-                                  QRect(s.pixX, s.pixY, m.fragW, m.fragH));
-    publishFragment(form);
+    copySheetRegionToFragment(form);
     form.option(1)->setChecked(true);
 }
 

@@ -1,8 +1,11 @@
 #include "tools/fragment_window.h"
 
+#include <QScrollBar>
+
 #include "pictures/picture_window.h"
 #include "platform/clipboard.h"
 #include "platform/failure.h"
+#include "platform/numbers.h"
 #include "sheet/form1.h"
 
 namespace vemora {
@@ -16,6 +19,35 @@ void showFragmentWindowOnTop(Form1& form) {
         window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     window.show();
     form.state().fragmentWindow = &window;
+}
+
+void setFragmentScrollRanges(Form1& form) {
+    PictureWindow& window = form.frmTemp();
+    window.vsbScroll()->setMaximum(toInt16(form.module().fragH));
+    window.hsbScroll()->setMaximum(toInt16(form.module().fragW));
+}
+
+void publishFragment(Form1& form) {
+    PictureBox& fragment = *form.frmTemp().picMain();
+    fragment.refresh();
+    showFragmentWindowOnTop(form);
+    clearClipboard();
+    putClipboardPicture(fragment.image());
+}
+
+void copySheetRegionToFragment(Form1& form) {
+    const SheetState& s = form.state();
+    const ModuleValues& m = form.module();
+    PictureBox& fragment = *form.frmTemp().picMain();
+    fragment.setPictureSize(m.fragW, m.fragH);
+    setFragmentScrollRanges(form);
+    // Cleared down to the window's white: a picture an earlier paste left there must not
+    // show through where the rectangle reaches beyond the sheet.
+    fragment.setPicture(QImage());
+    fragment.clear();
+    fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
+                                  QRect(s.pixX, s.pixY, m.fragW, m.fragH));
+    publishFragment(form);
 }
 
 QImage takeClipboardIntoFragment(Form1& form) {

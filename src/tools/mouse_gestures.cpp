@@ -3,9 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QScrollBar>
 
-#include "pictures/picture_window.h"
 #include "platform/clipboard.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
@@ -79,21 +77,7 @@ void copyAtRelease(Form1& form, float x, float y) {
     s.pixX = sheetXToPixelColumn(s, x < s.downX ? x : s.downX);
     s.pixY = sheetYToPixelRow(s, m.picH, y > s.downY ? y : s.downY);
     undo(form);
-    PictureWindow& window = form.frmTemp();
-    PictureBox& fragment = *window.picMain();
-    fragment.setPictureSize(m.fragW, m.fragH);
-    window.vsbScroll()->setMaximum(toInt16(m.fragH));
-    window.hsbScroll()->setMaximum(toInt16(m.fragW));
-    // Cleared down to the window's white: a picture an earlier paste left there must not
-    // show through where the rectangle reaches beyond the sheet.
-    fragment.setPicture(QImage());
-    fragment.clear();
-    fragment.canvas().paintRegion(form.sheet()->image(), QRect(0, 0, m.fragW, m.fragH),
-                                  QRect(s.pixX, s.pixY, m.fragW, m.fragH));
-    fragment.refresh();
-    showFragmentWindowOnTop(form);
-    clearClipboard();
-    putClipboardPicture(fragment.image());
+    copySheetRegionToFragment(form);
 }
 
 }  // namespace
