@@ -23,13 +23,10 @@ void chooseColour(Form1& form) {
     trap(form, QString(), [&] {
         CommonDialog& cd1 = form.cd1();
         cd1.showColor();
-        const QColor colour = cd1.color;
-        form.picture(1)->canvas().setPenColor(colour);
-        setTextColour(*form.text(18), colour);
-        form.picture(3)->canvas().setBackColor(colour);
-        form.picture(4)->canvas().setPenColor(colour);
-        form.sheet()->canvas().setPenColor(colour);
-        form.sheet()->canvas().setFillColor(colour);
+        // The pens, Text18 and the swatch, as after every grid; then the fill colour, which
+        // only this button sets.
+        form.applyDialogColor();
+        form.sheet()->canvas().setFillColor(cd1.color);
     });
 }
 
