@@ -1,8 +1,8 @@
 // An analytic curve of 32767 intervals on the default sheet, the whole action.
 
+#include <benchmark/benchmark.h>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 #include "curves/analytic_curve.h"

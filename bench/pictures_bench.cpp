@@ -1,8 +1,8 @@
 // Resampling a loaded picture, and saving and loading a large sheet.
 
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 #include "pictures/resample_kernel.h"
 #include "platform/picture_file.h"
@@ -25,9 +25,10 @@ QImage photoLike(int width, int height) {
 void BM_Resample(benchmark::State& state) {
     const QImage source = photoLike(int(state.range(0)), int(state.range(1)));
     const bool corrected = state.range(4) != 0;
-    const ResampleSettings settings{std::int32_t(state.range(2)), std::int32_t(state.range(3)),
-                                    std::int16_t(corrected ? 120 : 100), 100,
-                                    std::int16_t(corrected ? 80 : 100), corrected ? 10.0f : 0.0f};
+    const ResampleSettings settings{
+        std::int32_t(state.range(2)),        std::int32_t(state.range(3)),
+        std::int16_t(corrected ? 120 : 100), 100,
+        std::int16_t(corrected ? 80 : 100),  corrected ? 10.0f : 0.0f};
     RandomGenerator random;
     for (auto _ : state) {
         QImage out = resampleImage(source, settings, random, [](std::int32_t) {});

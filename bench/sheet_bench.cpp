@@ -1,9 +1,9 @@
 // Start-up and sheet creation.
 
-#include <QLineEdit>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <QLineEdit>
 
 #include <chrono>
 

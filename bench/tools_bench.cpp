@@ -2,10 +2,10 @@
 // 10000 x 10000 sheet. What the user sees after each move must be exactly a full restore of the
 // snapshot plus the band; the cost must follow the band, not the sheet.
 
+#include <benchmark/benchmark.h>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <vector>
 
@@ -57,7 +57,12 @@ void BM_FillDragMove(benchmark::State& state) {
     state.counters["max_move_us"] = moves.back() * 1e6;
     state.counters["sheet_side"] = form.module().picW;
 }
-BENCHMARK(BM_FillDragMove)->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_FillDragMove)
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 }  // namespace
 }  // namespace vemora::bench
