@@ -235,13 +235,8 @@ TEST_F(DataPointsTest, FileNumbersIgnoreTheLocaleWhileTheBoxesFollowIt) {
 TEST_F(DataPointsTest, AsksForATextFileInTheProgramFolder) {
     load(write(kHeader));
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-    const FileDialogRequest& request = dialogs.fileRequests[0];
-    EXPECT_EQ(request.kind, FileDialogKind::Open);
-    EXPECT_EQ(request.filter, QStringLiteral("TXT Files (*.txt)|*.txt|"));
-    EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_EQ(request.initialFolder, QStringLiteral("/tmp"));
-    EXPECT_EQ(request.fileName, QString());
-    EXPECT_EQ(request.flags, 4100);
+    EXPECT_TRUE(isPreparedFileRequest(dialogs.fileRequests[0], FileDialogKind::Open,
+                                      QStringLiteral("TXT Files (*.txt)|*.txt|")));
 }
 
 TEST_F(DataPointsTest, BadReadingParametersFailBeforeTheDialog) {

@@ -195,15 +195,10 @@ protected:
 TEST_F(PictureLoadTest, AsksForAPictureInTheProgramFolder) {
     load(write(QStringLiteral("a.bmp"), blocks(30, 20)));
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-    const FileDialogRequest& request = dialogs.fileRequests[0];
-    EXPECT_EQ(request.kind, FileDialogKind::Open);
-    EXPECT_EQ(request.filter,
-              QStringLiteral("All Files (*.*)|*.*|BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|"
-                             "ICO Files (*.ico)|*.ico|JPG Files (*.jpg)|*.jpg|"));
-    EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_EQ(request.initialFolder, QStringLiteral("/tmp"));
-    EXPECT_EQ(request.fileName, QString());
-    EXPECT_EQ(request.flags, 4100);
+    EXPECT_TRUE(isPreparedFileRequest(
+        dialogs.fileRequests[0], FileDialogKind::Open,
+        QStringLiteral("All Files (*.*)|*.*|BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|"
+                       "ICO Files (*.ico)|*.ico|JPG Files (*.jpg)|*.jpg|")));
 }
 
 TEST_F(PictureLoadTest, EveryFormatLoadsAtItsOwnSize) {

@@ -83,13 +83,8 @@ TEST_F(PictureSaveTest, CancellingShowsTheMessageAndWritesNothing) {
     EXPECT_EQ(form->state().fileName, QStringLiteral("earlier.bmp"));
     EXPECT_TRUE(files().isEmpty());
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-    const FileDialogRequest& request = dialogs.fileRequests[0];
-    EXPECT_EQ(request.kind, FileDialogKind::Save);
-    EXPECT_EQ(request.filter, QStringLiteral("BMP Files (*.bmp)|*.bmp|"));
-    EXPECT_EQ(request.filterIndex, 1);
-    EXPECT_EQ(request.initialFolder, QStringLiteral("/tmp"));
-    EXPECT_EQ(request.fileName, QString());
-    EXPECT_EQ(request.flags, 4100);
+    EXPECT_TRUE(isPreparedFileRequest(dialogs.fileRequests[0], FileDialogKind::Save,
+                                      QStringLiteral("BMP Files (*.bmp)|*.bmp|")));
 }
 
 TEST_F(PictureSaveTest, WritesA24BitBmpOfTheSheetUnderExactlyTheChosenName) {

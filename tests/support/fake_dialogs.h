@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -71,5 +72,25 @@ private:
         return value;
     }
 };
+
+// A file dialog prepared as every file dialog of the program is: the given kind and filter, the
+// first filter selected, starting in the fixture's program folder ("/tmp") with no name proposed,
+// existing files only and no read-only box (flags 4100).
+inline ::testing::AssertionResult isPreparedFileRequest(const FileDialogRequest& request,
+                                                        FileDialogKind kind,
+                                                        const QString& filter) {
+    auto failure = [](const char* what) {
+        return ::testing::AssertionFailure() << "file dialog request: unexpected " << what;
+    };
+    if (request.kind != kind) return failure("kind");
+    if (request.filter != filter) return failure("filter") << " " << qPrintable(request.filter);
+    if (request.filterIndex != 1) return failure("filter index") << " " << request.filterIndex;
+    if (request.initialFolder != QStringLiteral("/tmp"))
+        return failure("folder") << " " << qPrintable(request.initialFolder);
+    if (!request.fileName.isEmpty())
+        return failure("file name") << " " << qPrintable(request.fileName);
+    if (request.flags != 4100) return failure("flags") << " " << request.flags;
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace vemora::test
