@@ -57,10 +57,8 @@ bool parseDataValue(const char* begin, const char* end, double& value) {
     if (start != end && (*start == '+' || *start == '-') && start != begin) return false;
     double parsed = 0;
     const auto [last, error] = std::from_chars(start, end, parsed, std::chars_format::general);
+    // The finiteness test also refuses "inf" and "nan", which from_chars takes spelled out.
     if (error != std::errc() || last != end || !std::isfinite(parsed)) return false;
-    // from_chars also takes "inf" and "nan" spelled out; a data value starts with a digit or '.'.
-    const char* first = (*start == '-') ? start + 1 : start;
-    if (first == end || !((*first >= '0' && *first <= '9') || *first == '.')) return false;
     value = parsed;
     return true;
 }
