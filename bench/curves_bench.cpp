@@ -6,7 +6,7 @@
 
 #include "bench_support.h"
 #include "curves/analytic_curve.h"
-#include "sheet/form1.h"
+#include "app/form1.h"
 
 namespace vemora::bench {
 namespace {

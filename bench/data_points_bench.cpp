@@ -16,7 +16,7 @@
 #include "bench_support.h"
 #include "curves/data_file_reader.h"
 #include "curves/data_points.h"
-#include "sheet/form1.h"
+#include "app/form1.h"
 
 namespace vemora::bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "bench_support.h"
-#include "sheet/form1.h"
+#include "app/form1.h"
 #include "sheet/sheet_maker.h"
 
 extern char** environ;

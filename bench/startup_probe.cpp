@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/app_look.h"
-#include "sheet/form1.h"
+#include "app/form1.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "sheet/form1.h"
+#include "app/form1.h"
 #include "sheet/sheet_maker.h"
 #include "tools/mouse_gestures.h"
 

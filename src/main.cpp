@@ -11,7 +11,7 @@
 #include "platform/app_look.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
-#include "sheet/form1.h"
+#include "app/form1.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "curves/point_marker.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 #include "sheet/snapshot.h"
 
@@ -18,13 +18,13 @@ namespace {
 
 const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
 
-CurveForm selectedForm(Form1& form) {
+CurveForm selectedForm(MainWindow& form) {
     if (form.option(10)->isChecked()) return CurveForm::Exponential;
     if (form.option(11)->isChecked()) return CurveForm::Sine;
     return CurveForm::Cubic;
 }
 
-void drawCurve(Form1& form, ShownPoint& shown) {
+void drawCurve(MainWindow& form, ShownPoint& shown) {
     takeSnapshot(form);
     readSheetParams(form);
     SheetState& s = form.state();
@@ -81,7 +81,7 @@ double curveValue(CurveForm form, const CurveCoefficients& k, double X) {
     return Y;
 }
 
-void curveOptionClicked(Form1& form) {
+void curveOptionClicked(MainWindow& form) {
     if (!form.option(13)->isChecked())
         return;  // in mouse mode the option selects the freehand curve
     ShownPoint shown{form};

@@ -4,7 +4,7 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 enum class CurveForm { Cubic, Exponential, Sine };
 
@@ -20,6 +20,6 @@ double curveArgument(float Xmin, float Xmax, std::int32_t i, std::int32_t N);
 double curveValue(CurveForm form, const CurveCoefficients& k, double X);
 
 // "кривая" clicked: in coordinate mode, N + 1 points of the selected form from Xmin to Xmax.
-void curveOptionClicked(Form1& form);
+void curveOptionClicked(MainWindow& form);
 
 }  // namespace vemora

@@ -5,10 +5,10 @@
 
 #include "curves/data_file_reader.h"
 #include "curves/point_marker.h"
-#include "pictures/file_dialog.h"
+#include "sheet/file_dialog.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 
 namespace vemora {
@@ -19,7 +19,7 @@ const QString kCheckReadingParameters = QStringLiteral("Проверьте па�
 const QString kFileReadError = QStringLiteral("Ошибка чтения данных из файла");
 constexpr int kHeaderLines = 6;
 
-void readReadingParameters(Form1& form) {
+void readReadingParameters(MainWindow& form) {
     SheetState& s = form.state();
     s.itemCount = parseInt16(form.text(30)->text());
     form.module().loopJ = parseInt32(form.text(39)->text());  // the position of X
@@ -38,7 +38,7 @@ int checkedPosition(std::int32_t position, std::int16_t itemCount) {
     return position;
 }
 
-void plotFile(Form1& form, ShownPoint& shown) {
+void plotFile(MainWindow& form, ShownPoint& shown) {
     ModuleValues& m = form.module();
     m.msgText = QString::fromLatin1(kDataFileFilter);
     prepareFileDialog(form);
@@ -68,7 +68,7 @@ void plotFile(Form1& form, ShownPoint& shown) {
 
 }  // namespace
 
-void loadDataPoints(Form1& form) {
+void loadDataPoints(MainWindow& form) {
     if (!trap(form, kCheckReadingParameters, [&] { readReadingParameters(form); })) return;
     ShownPoint shown{form};
     // The reader is closed inside the trap, on every way out.

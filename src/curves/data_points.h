@@ -2,12 +2,12 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // "Загрузить точки из файла": reads the reading parameters (values per record, positions of X
 // and Y) and the sheet parameters, asks for a data file and draws one point per record at the
 // two chosen values divided by 1000. Takes no undo snapshot.
-void loadDataPoints(Form1& form);
+void loadDataPoints(MainWindow& form);
 
 // The filter of the data-file dialog.
 inline constexpr const char* kDataFileFilter = "TXT Files (*.txt)|*.txt|";

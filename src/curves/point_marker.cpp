@@ -4,11 +4,11 @@
 
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-QPointF plotPoint(Form1& form, double X, double Y) {
+QPointF plotPoint(MainWindow& form, double X, double Y) {
     const SheetState& s = form.state();
     const float xs = toSingle(worldXToSheet(s, X));
     const float ys = toSingle(worldYToSheet(s, Y));
@@ -34,7 +34,7 @@ void ShownPoint::show() {
     pending_ = false;
 }
 
-bool askToContinue(Form1& form) {
+bool askToContinue(MainWindow& form) {
     form.sheet()->refresh();
     form.state().stepAnswer = form.dialogs().messageBox(QStringLiteral("ПРОДОЛЖИТЬ ДВИЖЕНИЕ"),
                                                         kButtonsYesNo, kMessageTitle);

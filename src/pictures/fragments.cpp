@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "pictures/file_dialog.h"
+#include "sheet/file_dialog.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
 
@@ -11,7 +11,7 @@
 #include "platform/numbers.h"
 #include "platform/picture_file.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "tools/fragment_window.h"
 
 namespace vemora {
@@ -21,24 +21,24 @@ namespace {
 const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
 const QString kFileError = QStringLiteral("Ошибка чтения или записи файла");
 
-double boxValue(Form1& form, int number) {
+double boxValue(MainWindow& form, int number) {
     return parseReal(form.text(number)->text());
 }
 
-double pixelColumn(Form1& form, int box) {
+double pixelColumn(MainWindow& form, int box) {
     return worldXToPixelColumn(form.state(), boxValue(form, box));
 }
 
-double pixelRow(Form1& form, int box) {
+double pixelRow(MainWindow& form, int box) {
     return worldYToPixelRow(form.state(), boxValue(form, box));
 }
 
-void showFragmentSize(Form1& form) {
+void showFragmentSize(MainWindow& form) {
     form.text(7)->setText(formatInt(form.module().fragH));
     form.text(8)->setText(formatInt(form.module().fragW));
 }
 
-void copyByCoordinates(Form1& form) {
+void copyByCoordinates(MainWindow& form) {
     SheetState& s = form.state();
     ModuleValues& m = form.module();
     s.arrX.at(1) = pixelColumn(form, 4);
@@ -55,7 +55,7 @@ void copyByCoordinates(Form1& form) {
     form.option(1)->setChecked(true);
 }
 
-void pasteByCoordinates(Form1& form) {
+void pasteByCoordinates(MainWindow& form) {
     ModuleValues& m = form.module();
     const QImage fragment = takeClipboardIntoFragment(form);
     m.fragH = fragment.height();
@@ -70,7 +70,7 @@ void pasteByCoordinates(Form1& form) {
     form.option(1)->setChecked(true);
 }
 
-void loadFragment(Form1& form) {
+void loadFragment(MainWindow& form) {
     ModuleValues& m = form.module();
     m.msgText = QString::fromLatin1(kPictureFilter);
     prepareFileDialog(form);
@@ -87,7 +87,7 @@ void loadFragment(Form1& form) {
     publishFragment(form);
 }
 
-void saveFragment(Form1& form) {
+void saveFragment(MainWindow& form) {
     form.module().msgText = QString::fromLatin1(kBmpFilter);
     prepareFileDialog(form);
     form.cd1().showSave();
@@ -97,17 +97,17 @@ void saveFragment(Form1& form) {
 
 }  // namespace
 
-void copyOptionClicked(Form1& form) {
+void copyOptionClicked(MainWindow& form) {
     if (!form.option(13)->isChecked()) return;
     trap(form, kEnterDataCorrectly, [&] { copyByCoordinates(form); });
 }
 
-void pasteOptionClicked(Form1& form) {
+void pasteOptionClicked(MainWindow& form) {
     if (!form.option(13)->isChecked()) return;
     trap(form, kEnterDataCorrectly, [&] { pasteByCoordinates(form); });
 }
 
-void fragmentCommand(Form1& form) {
+void fragmentCommand(MainWindow& form) {
     trap(form, kFileError, [&] {
         if (form.option(15)->isChecked()) loadFragment(form);
         if (form.option(17)->isChecked()) saveFragment(form);

@@ -4,12 +4,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "pictures/file_dialog.h"
-#include "pictures/picture_window.h"
+#include "sheet/file_dialog.h"
+#include "platform/picture_window.h"
 #include "pictures/resample_picture.h"
 #include "platform/numbers.h"
 #include "platform/picture_file.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/grid.h"
 #include "sheet/sheet_params.h"
 #include "sheet/snapshot.h"
@@ -20,7 +20,7 @@ namespace {
 
 const QString kOpenFailed = QStringLiteral("Ошибка открытия файла");
 
-void readResampleSettings(Form1& form) {
+void readResampleSettings(MainWindow& form) {
     SheetState& s = form.state();
     ModuleValues& m = form.module();
     // The size a new sheet of these parameters gets; the scale correction plays no part.
@@ -41,7 +41,7 @@ void readResampleSettings(Form1& form) {
     }
 }
 
-void loadOntoSheet(Form1& form) {
+void loadOntoSheet(MainWindow& form) {
     ModuleValues& m = form.module();
     SheetState& s = form.state();
     m.msgText = QString::fromLatin1(kPictureFilter);
@@ -56,7 +56,7 @@ void loadOntoSheet(Form1& form) {
         readResampleSettings(form);
         sheet.clear();
         resamplePicture(form, sheet.canvas().picture());
-        form.setWindowTitle(Form1::kCaption);
+        form.setWindowTitle(MainWindow::kCaption);
     }
     m.picH = sheet.canvas().height();
     m.picW = sheet.canvas().width();
@@ -76,7 +76,7 @@ void loadOntoSheet(Form1& form) {
 
 }  // namespace
 
-void loadPictureAction(Form1& form) {
+void loadPictureAction(MainWindow& form) {
     trap(form, kOpenFailed, [&] { loadOntoSheet(form); });
 }
 

@@ -2,12 +2,12 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // "Загрузить рисунок": a picture file replaces the sheet, shown at its own size or resampled
 // to the size the parameters give; the sheet's scale follows the picture's pixel size, the grid
 // is drawn over it when asked, and the undo snapshot is taken of the loaded sheet.
-void loadPictureAction(Form1& form);
+void loadPictureAction(MainWindow& form);
 
 // The filter of every picture dialog.
 inline constexpr const char* kPictureFilter =

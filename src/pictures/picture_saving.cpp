@@ -1,12 +1,12 @@
 #include "pictures/picture_saving.h"
 
-#include "pictures/file_dialog.h"
+#include "sheet/file_dialog.h"
 #include "platform/picture_file.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-void savePictureAction(Form1& form) {
+void savePictureAction(MainWindow& form) {
     trap(form, QStringLiteral("Ошибка записи файла"), [&] {
         form.module().msgText = QString::fromLatin1(kBmpFilter);
         prepareFileDialog(form);

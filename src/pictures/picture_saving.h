@@ -2,10 +2,10 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // "Сохранить рисунок": the whole sheet as a 24-bit BMP file under exactly the chosen name.
-void savePictureAction(Form1& form);
+void savePictureAction(MainWindow& form);
 
 inline constexpr const char* kBmpFilter = "BMP Files (*.bmp)|*.bmp|";
 

@@ -3,11 +3,11 @@
 #include <QScrollBar>
 #include <cmath>
 
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "pictures/resample_kernel.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
@@ -18,7 +18,7 @@ QString resampleCaption(std::int32_t picW, std::int32_t picH, std::int32_t I) {
            formatInt(static_cast<long long>(progress)) + QStringLiteral(" процентов ");
 }
 
-void resamplePicture(Form1& form, const QImage& picture) {
+void resamplePicture(MainWindow& form, const QImage& picture) {
     const ModuleValues& m = form.module();
     PictureWindow& work = form.frmTemp();  // the work surface; the window is not shown
     PictureBox& surface = *work.picMain();

@@ -6,12 +6,12 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // Resamples picture to picW x picH with the module's percentages and noise, on the fragment
 // window's picture box as work surface, shows the progress in the main window's caption after
 // every row, and leaves the result on the sheet, sized to it.
-void resamplePicture(Form1& form, const QImage& picture);
+void resamplePicture(MainWindow& form, const QImage& picture);
 
 // The caption while output row I of picH is being done. Fails for picH = 1 (no progress to
 // divide by).

@@ -7,7 +7,7 @@
 
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
@@ -24,7 +24,7 @@ std::int64_t floorDiv(double value, std::int64_t step) {
     return std::int64_t(std::floor(value / double(step)));
 }
 
-void drawVerticalLines(Form1& form, const SheetState& s, double plotW, double plotH) {
+void drawVerticalLines(MainWindow& form, const SheetState& s, double plotW, double plotH) {
     Canvas& sheet = form.sheet()->canvas();
     const std::int32_t nX = toInt32(plotW);
     const std::int32_t sX = toInt32(double(s.gridDX));
@@ -43,7 +43,7 @@ void drawVerticalLines(Form1& form, const SheetState& s, double plotW, double pl
     }
 }
 
-void drawHorizontalLines(Form1& form, const SheetState& s, double plotW, double plotH) {
+void drawHorizontalLines(MainWindow& form, const SheetState& s, double plotW, double plotH) {
     Canvas& sheet = form.sheet()->canvas();
     const std::int32_t nY = toInt32(plotH);
     const std::int32_t sY = toInt32(double(s.gridDY));
@@ -91,7 +91,7 @@ double trunc3(double value) {
     return std::trunc(value * 1000.0) / 1000.0;
 }
 
-void drawGrid(Form1& form) {
+void drawGrid(MainWindow& form) {
     const SheetState& s = form.state();
     Canvas& sheet = form.sheet()->canvas();
     sheet.setPenColor(Qt::black);

@@ -5,7 +5,7 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // Offsets (whole cm from the plot area's lower-left corner) of the grid lines in one direction:
 // 0, step, 2*step, ... while the offset does not pass bound (counting downward for a negative
@@ -22,6 +22,6 @@ constexpr int kGridGrey = 200;
 
 // Draws the grid (and, with Check1, its numbers) on the sheet from the current parameters,
 // then hands the dialog colour back to the pens and the swatch.
-void drawGrid(Form1& form);
+void drawGrid(MainWindow& form);
 
 }  // namespace vemora

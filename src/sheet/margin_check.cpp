@@ -2,7 +2,7 @@
 
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 #include "sheet/snapshot.h"
 
@@ -14,7 +14,7 @@ const QString kBadParameters = QStringLiteral("Введите правильно
 
 }  // namespace
 
-void checkMargins(Form1& form) {
+void checkMargins(MainWindow& form) {
     trap(form, kBadParameters, [&] {
         takeSnapshot(form);
         readSheetParams(form);

@@ -3,11 +3,11 @@
 #include <QScrollBar>
 
 #include "platform/numbers.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-void applyPenWidth(Form1& form) {
+void applyPenWidth(MainWindow& form) {
     PictureBox& preview = *form.picture(4);
     preview.clear();
     const int width = form.hScroll(1)->value();
@@ -18,7 +18,7 @@ void applyPenWidth(Form1& form) {
     preview.canvas().line(0, middle, preview.canvas().width(), middle);
 }
 
-void applyPointDiameter(Form1& form) {
+void applyPointDiameter(MainWindow& form) {
     PictureBox& preview = *form.picture(1);
     preview.clear();
     SheetState& s = form.state();

@@ -2,11 +2,11 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // The line width (HScroll1, pixels) and the point diameter (HScroll2, hundredths of a cm),
 // each with its preview.
-void applyPenWidth(Form1& form);
-void applyPointDiameter(Form1& form);
+void applyPenWidth(MainWindow& form);
+void applyPointDiameter(MainWindow& form);
 
 }  // namespace vemora

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/grid.h"
 #include "sheet/sheet_params.h"
 #include "sheet/snapshot.h"
@@ -28,7 +28,7 @@ void checkSheetSize(int width, int height) {
 
 }  // namespace
 
-void createSheet(Form1& form) {
+void createSheet(MainWindow& form) {
     trap(form, kCreateFailed, [&] {
         PictureBox& sheet = *form.sheet();
         sheet.setPicture(QImage());

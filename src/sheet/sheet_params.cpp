@@ -3,11 +3,11 @@
 #include <QLineEdit>
 
 #include "platform/numbers.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-void readSheetParams(Form1& form) {
+void readSheetParams(MainWindow& form) {
     SheetState& s = form.state();
     const std::pair<int, float SheetState::*> boxes[] = {
         {1, &SheetState::Xmin},         {2, &SheetState::Xmax},

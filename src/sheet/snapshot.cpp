@@ -1,7 +1,7 @@
 #include "sheet/snapshot.h"
 
-#include "pictures/picture_window.h"
-#include "sheet/form1.h"
+#include "platform/picture_window.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
@@ -13,13 +13,13 @@ namespace vemora {
 // only that region: a rubber band that undoes on every mouse move costs what the band covers,
 // not what the sheet covers, and the sheet ends exactly as a full restore would leave it.
 
-void takeSnapshot(Form1& form) {
+void takeSnapshot(MainWindow& form) {
     PictureBox& snapshot = *form.frmCopy().picMain();
     snapshot.setPicture(form.sheet()->image());
     form.sheet()->canvas().markEqualTo(snapshot.image());
 }
 
-void undo(Form1& form) {
+void undo(MainWindow& form) {
     PictureBox& sheet = *form.sheet();
     const QImage snapshot = form.frmCopy().picMain()->image();
     QRect damage;
@@ -33,7 +33,7 @@ void undo(Form1& form) {
     }
 }
 
-void undoAction(Form1& form) {
+void undoAction(MainWindow& form) {
     // Undo has no message of its own; a failure (memory) leaves the sheet as it is.
     trap(form, QString(), [&] { undo(form); });
 }

@@ -2,13 +2,13 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // The one level of undo: the snapshot window's picture holds a copy of the sheet's image.
-void takeSnapshot(Form1& form);
-void undo(Form1& form);
+void takeSnapshot(MainWindow& form);
+void undo(MainWindow& form);
 
 // "Отменить действие".
-void undoAction(Form1& form);
+void undoAction(MainWindow& form);
 
 }  // namespace vemora

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
@@ -19,7 +19,7 @@ void setTextColour(QWidget& textBox, QColor colour) {
 
 }  // namespace
 
-void chooseColour(Form1& form) {
+void chooseColour(MainWindow& form) {
     trap(form, QString(), [&] {
         CommonDialog& cd1 = form.cd1();
         cd1.showColor();
@@ -30,19 +30,19 @@ void chooseColour(Form1& form) {
     });
 }
 
-void applyFont(Form1& form, QWidget& textBox) {
+void applyFont(MainWindow& form, QWidget& textBox) {
     const CommonDialog& cd1 = form.cd1();
     textBox.setFont(cd1.font());
     setTextColour(textBox, cd1.color);
 }
 
-void applyFont(Form1& form, Canvas& canvas) {
+void applyFont(MainWindow& form, Canvas& canvas) {
     const CommonDialog& cd1 = form.cd1();
     canvas.setFont(cd1.font());
     canvas.setPenColor(cd1.color);
 }
 
-void chooseFont(Form1& form) {
+void chooseFont(MainWindow& form) {
     trap(form, QString(), [&] {
         CommonDialog& cd1 = form.cd1();
         cd1.cancelError = true;

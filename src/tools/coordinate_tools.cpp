@@ -5,7 +5,7 @@
 
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/snapshot.h"
 #include "tools/fill_mode.h"
 
@@ -17,11 +17,11 @@ const QString kEnterDataCorrectly = QStringLiteral("Введите правил�
 
 enum class Shape { Segment, Text, Circle, Square, Erase };
 
-bool coordinateMode(Form1& form) {
+bool coordinateMode(MainWindow& form) {
     return form.option(13)->isChecked();
 }
 
-double readBox(Form1& form, int number) {
+double readBox(MainWindow& form, int number) {
     return parseReal(form.text(number)->text());
 }
 
@@ -31,7 +31,7 @@ QPointF sheetPoint(const SheetState& s, double X, double Y) {
     return QPointF(toSingle(p.x()), toSingle(p.y()));
 }
 
-void drawShape(Form1& form, Shape shape) {
+void drawShape(MainWindow& form, Shape shape) {
     SheetState& s = form.state();
     s.arrX.at(1) = readBox(form, 4);
     s.arrY.at(1) = readBox(form, 6);
@@ -69,29 +69,29 @@ void drawShape(Form1& form, Shape shape) {
     form.option(1)->setChecked(true);
 }
 
-void shapeOptionClicked(Form1& form, Shape shape) {
+void shapeOptionClicked(MainWindow& form, Shape shape) {
     trap(form, kEnterDataCorrectly, [&] { drawShape(form, shape); });
 }
 
 }  // namespace
 
-void segmentOptionClicked(Form1& form) {
+void segmentOptionClicked(MainWindow& form) {
     shapeOptionClicked(form, Shape::Segment);
 }
-void textOptionClicked(Form1& form) {
+void textOptionClicked(MainWindow& form) {
     shapeOptionClicked(form, Shape::Text);
 }
-void circleOptionClicked(Form1& form) {
+void circleOptionClicked(MainWindow& form) {
     shapeOptionClicked(form, Shape::Circle);
 }
-void squareOptionClicked(Form1& form) {
+void squareOptionClicked(MainWindow& form) {
     shapeOptionClicked(form, Shape::Square);
 }
-void eraseOptionClicked(Form1& form) {
+void eraseOptionClicked(MainWindow& form) {
     shapeOptionClicked(form, Shape::Erase);
 }
 
-void fillOptionClicked(Form1& form) {
+void fillOptionClicked(MainWindow& form) {
     trap(form, kEnterDataCorrectly, [&] {
         if (!coordinateMode(form)) return;  // nothing is read in mouse mode
         takeSnapshot(form);

@@ -2,11 +2,11 @@
 
 #include <QCheckBox>
 
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-void applyFillMode(Form1& form) {
+void applyFillMode(MainWindow& form) {
     Canvas& sheet = form.sheet()->canvas();
     sheet.setFillStyle(FillStyle::Transparent);
     if (form.check(9)->isChecked()) sheet.setFillStyle(FillStyle::Solid);

@@ -2,15 +2,15 @@
 
 #include <QScrollBar>
 
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "platform/clipboard.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-void showFragmentWindowOnTop(Form1& form) {
+void showFragmentWindowOnTop(MainWindow& form) {
     PictureWindow& window = form.frmTemp();
     // Above every window that is not itself on top, without taking the focus from the sheet.
     // (Changing the flags of a shown window hides it, so they are set only once.)
@@ -21,13 +21,13 @@ void showFragmentWindowOnTop(Form1& form) {
     form.state().fragmentWindow = &window;
 }
 
-void setFragmentScrollRanges(Form1& form) {
+void setFragmentScrollRanges(MainWindow& form) {
     PictureWindow& window = form.frmTemp();
     window.vsbScroll()->setMaximum(toInt16(form.module().fragH));
     window.hsbScroll()->setMaximum(toInt16(form.module().fragW));
 }
 
-void publishFragment(Form1& form) {
+void publishFragment(MainWindow& form) {
     PictureBox& fragment = *form.frmTemp().picMain();
     fragment.refresh();
     showFragmentWindowOnTop(form);
@@ -35,7 +35,7 @@ void publishFragment(Form1& form) {
     putClipboardPicture(fragment.image());
 }
 
-void copySheetRegionToFragment(Form1& form) {
+void copySheetRegionToFragment(MainWindow& form) {
     const SheetState& s = form.state();
     const ModuleValues& m = form.module();
     PictureBox& fragment = *form.frmTemp().picMain();
@@ -50,7 +50,7 @@ void copySheetRegionToFragment(Form1& form) {
     publishFragment(form);
 }
 
-QImage takeClipboardIntoFragment(Form1& form) {
+QImage takeClipboardIntoFragment(MainWindow& form) {
     const QImage picture = clipboardPicture();
     if (picture.isNull()) throw Failure(QStringLiteral("the clipboard holds no picture"));
     PictureBox& fragment = *form.frmTemp().picMain();

@@ -7,7 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 #include "sheet/snapshot.h"
 #include "tools/fill_mode.h"
 #include "tools/fragment_window.h"
@@ -32,21 +32,21 @@ enum Action {
     kFill = 16
 };
 
-bool actsOn(Form1& form, int button) {
+bool actsOn(MainWindow& form, int button) {
     return button == kLeftButton && form.option(12)->isChecked();
 }
 
-bool selected(Form1& form, int action) {
+bool selected(MainWindow& form, int action) {
     return form.option(action)->isChecked();
 }
 
-void writeWorld(Form1& form, int xBox, int yBox, float x, float y) {
+void writeWorld(MainWindow& form, int xBox, int yBox, float x, float y) {
     const WorldPoint world = sheetToWorld(form.state(), x, y);
     form.text(xBox)->setText(formatSingle(world.X));
     form.text(yBox)->setText(formatSingle(world.Y));
 }
 
-void pasteAtPress(Form1& form) {
+void pasteAtPress(MainWindow& form) {
     const QImage fragment = takeClipboardIntoFragment(form);
     ModuleValues& m = form.module();
     m.fragH = toInt32(fragment.height());
@@ -57,7 +57,7 @@ void pasteAtPress(Form1& form) {
     form.sheet()->refresh();
 }
 
-void drawBand(Form1& form, float x, float y) {
+void drawBand(MainWindow& form, float x, float y) {
     const SheetState& s = form.state();
     Canvas& sheet = form.sheet()->canvas();
     sheet.line(s.downX, s.downY, s.downX, y);
@@ -66,7 +66,7 @@ void drawBand(Form1& form, float x, float y) {
     sheet.line(s.downX, y, x, y);
 }
 
-void copyAtRelease(Form1& form, float x, float y) {
+void copyAtRelease(MainWindow& form, float x, float y) {
     SheetState& s = form.state();
     ModuleValues& m = form.module();
     // The size is not divided by the scale correction; the corner is.
@@ -82,7 +82,7 @@ void copyAtRelease(Form1& form, float x, float y) {
 
 }  // namespace
 
-void sheetMousePressed(Form1& form, int button, int /*shift*/, float x, float y) {
+void sheetMousePressed(MainWindow& form, int button, int /*shift*/, float x, float y) {
     if (!actsOn(form, button)) return;
     trap(form, kWrongAction, [&] {
         takeSnapshot(form);
@@ -111,7 +111,7 @@ void sheetMousePressed(Form1& form, int button, int /*shift*/, float x, float y)
     });
 }
 
-void sheetMouseMoved(Form1& form, int button, int /*shift*/, float x, float y) {
+void sheetMouseMoved(MainWindow& form, int button, int /*shift*/, float x, float y) {
     if (!actsOn(form, button)) return;
     trap(form, kWrongAction, [&] {
         SheetState& s = form.state();
@@ -132,7 +132,7 @@ void sheetMouseMoved(Form1& form, int button, int /*shift*/, float x, float y) {
     });
 }
 
-void sheetMouseReleased(Form1& form, int button, int /*shift*/, float x, float y) {
+void sheetMouseReleased(MainWindow& form, int button, int /*shift*/, float x, float y) {
     if (!actsOn(form, button)) return;
     trap(form, kWrongAction, [&] {
         writeWorld(form, 19, 27, x, y);

@@ -2,13 +2,13 @@
 
 namespace vemora {
 
-class Form1;
+class MainWindow;
 
 // The three mouse handlers of the sheet. button: at a press or release the button concerned,
 // at a move the set of buttons held (1 = left); x, y in sheet units (cm, y up). They act only
 // for the left button alone and in mouse mode (Option12).
-void sheetMousePressed(Form1& form, int button, int shift, float x, float y);
-void sheetMouseMoved(Form1& form, int button, int shift, float x, float y);
-void sheetMouseReleased(Form1& form, int button, int shift, float x, float y);
+void sheetMousePressed(MainWindow& form, int button, int shift, float x, float y);
+void sheetMouseMoved(MainWindow& form, int button, int shift, float x, float y);
+void sheetMouseReleased(MainWindow& form, int button, int shift, float x, float y);
 
 }  // namespace vemora

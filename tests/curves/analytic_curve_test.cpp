@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "curves/analytic_curve.h"
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 #include "support/form_fixture.h"

@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

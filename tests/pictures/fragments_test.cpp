@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "pictures/picture_loading.h"
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "platform/clipboard.h"
 #include "platform/picture_file.h"
 #include "support/form_fixture.h"

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "pictures/picture_loading.h"
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "pictures/resample_kernel.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"

@@ -15,7 +15,7 @@
 #include <csignal>
 #include <functional>
 
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "platform/picture_file.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"

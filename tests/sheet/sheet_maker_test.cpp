@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "platform/canvas.h"
 #include "sheet/grid.h"
 #include "sheet/sheet_maker.h"

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <memory>
 
-#include "sheet/form1.h"
+#include "app/form1.h"
 #include "support/fake_dialogs.h"
 
 namespace vemora::test {

@@ -1,4 +1,4 @@
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 
 #include <QIcon>
 #include <QPalette>

@@ -1,24 +1,25 @@
-#include "sheet/form1.h"
+#include "app/form1.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "about/form3.h"
+#include "app/form1_layout.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
 #include "pictures/fragments.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
-#include "pictures/picture_window.h"
 #include "platform/numbers.h"
-#include "sheet/form1_layout.h"
 #include "sheet/margin_check.h"
 #include "sheet/pen_controls.h"
 #include "sheet/sheet_maker.h"
@@ -30,9 +31,6 @@
 namespace vemora {
 
 namespace layout = form1_layout;
-
-const QString Form1::kCaption =
-    QStringLiteral("Построение и редактирование графиков      Vemora1 ");
 
 namespace {
 
@@ -46,24 +44,35 @@ constexpr int kWindowMarginPx = 8;
 
 }  // namespace
 
-Form1::Form1(const Services& services, QWidget* parent)
-    : QWidget(parent), services_(services), cd1_(services_.dialogs) {
+Form1::Form1(const Services& services, QWidget* parent) : MainWindow(services, parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/vemora/icon.png")));
     buildControls();
+    buildMenus();
     connectEvents();
 }
 
 Form1::~Form1() {
-    // The fragment and description windows are top-level windows of their own.
-    delete frmTemp_.data();
+    // The description window is a top-level window of its own.
     delete form3_.data();
 }
 
 void Form1::buildControls() {
+    // The designed client area lies between the menu bar and the status line; inside it every
+    // control stands where the layout tables put it.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("clientArea"));
+    column->addWidget(client_, 1);
+    lblCursor_ = new QLabel(this);
+    lblCursor_->setObjectName(QStringLiteral("lblCursor"));
+    column->addWidget(lblCursor_);
+
     // Sheet area: the sheet and its two scroll bars, which stay in front of a large sheet.
-    picBox_ = new QWidget(this);
+    picBox_ = new QWidget(client_);
     picBox_->setObjectName(QStringLiteral("picBox"));
     picBox_->setGeometry(layout::kPicBox.toPixels());
     picBox_->setAutoFillBackground(true);
@@ -90,19 +99,19 @@ void Form1::buildControls() {
     }
 
     for (const auto& row : layout::labels()) {
-        auto* label = new QLabel(QString::fromUtf8(row.caption), this);
+        auto* label = new QLabel(QString::fromUtf8(row.caption), client_);
         label->setObjectName(QString::fromLatin1(row.name));
         label->move(twipsToPixels(row.left), twipsToPixels(row.top));
         label->adjustSize();
     }
     for (const auto& row : layout::textBoxes()) {
-        auto* box = new QLineEdit(this);
+        auto* box = new QLineEdit(client_);
         box->setObjectName(QStringLiteral("Text%1").arg(row.number));
         box->setGeometry(row.place.toPixels());
         texts_[std::size_t(row.number)] = box;
     }
     for (const auto& row : layout::checks()) {
-        auto* box = new QCheckBox(QString::fromUtf8(row.caption), this);
+        auto* box = new QCheckBox(QString::fromUtf8(row.caption), client_);
         box->setObjectName(QStringLiteral("Check%1").arg(row.number));
         // A caption longer than the designed box is shown whole; the box lies under the text
         // boxes, so that it never hides one.
@@ -117,7 +126,7 @@ void Form1::buildControls() {
     QFont optionFont = font();
     if (optionFont.pixelSize() > 0) optionFont.setPixelSize(optionFont.pixelSize() - 1);
     for (const auto& frame : layout::frames()) {
-        auto* group = new QGroupBox(QString::fromUtf8(frame.caption), this);
+        auto* group = new QGroupBox(QString::fromUtf8(frame.caption), client_);
         group->setObjectName(QString::fromLatin1(frame.name));
         group->setGeometry(frame.place.toPixels());
         for (const auto& row : frame.options) {
@@ -132,19 +141,19 @@ void Form1::buildControls() {
         }
     }
     for (const auto& row : layout::buttons()) {
-        auto* button = new QPushButton(QString::fromUtf8(row.caption), this);
+        auto* button = new QPushButton(QString::fromUtf8(row.caption), client_);
         button->setObjectName(QStringLiteral("Command%1").arg(row.number));
         button->setGeometry(row.place.toPixels());
         button->setAutoDefault(false);
         commands_[std::size_t(row.number)] = button;
     }
 
-    hScrolls_[1] = new QScrollBar(Qt::Horizontal, this);
+    hScrolls_[1] = new QScrollBar(Qt::Horizontal, client_);
     hScrolls_[1]->setObjectName(QStringLiteral("HScroll1"));
     hScrolls_[1]->setGeometry(layout::kHScroll1.toPixels());
     hScrolls_[1]->setRange(1, 15);
     hScrolls_[1]->setValue(1);
-    hScrolls_[2] = new QScrollBar(Qt::Horizontal, this);
+    hScrolls_[2] = new QScrollBar(Qt::Horizontal, client_);
     hScrolls_[2]->setObjectName(QStringLiteral("HScroll2"));
     hScrolls_[2]->setGeometry(layout::kHScroll2.toPixels());
     hScrolls_[2]->setRange(1, 100);
@@ -155,7 +164,7 @@ void Form1::buildControls() {
         {1, layout::kPicture1}, {3, layout::kPicture3}, {4, layout::kPicture4}};
     for (const auto& [number, place] : previews) {
         const QRect rect = place.toPixels();
-        auto* box = new PictureBox(this, highlightedTextColor(), rect.size());
+        auto* box = new PictureBox(client_, highlightedTextColor(), rect.size());
         box->setObjectName(QStringLiteral("Picture%1").arg(number));
         box->move(rect.topLeft());
         pictures_[std::size_t(number)] = box;
@@ -164,8 +173,8 @@ void Form1::buildControls() {
     // Room for every control; the designed window size is the outer size of the frame.
     QRect extent = layout::kWindow.toPixels();
     extent.moveTo(0, 0);
-    extent = extent.united(childrenRect());
-    resize(extent.width() + kWindowMarginPx, extent.height() + kWindowMarginPx);
+    extent = extent.united(client_->childrenRect());
+    client_->setMinimumSize(extent.width() + kWindowMarginPx, extent.height() + kWindowMarginPx);
     const QRect place = layout::kWindow.toPixels();
     move(place.topLeft());
 }
@@ -204,46 +213,6 @@ void Form1::connectEvents() {
     connect(hsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
 }
 
-QLineEdit* Form1::text(int number) const {
-    return texts_.at(std::size_t(number));
-}
-QCheckBox* Form1::check(int number) const {
-    return checks_.at(std::size_t(number));
-}
-QRadioButton* Form1::option(int number) const {
-    return options_.at(std::size_t(number));
-}
-QPushButton* Form1::command(int number) const {
-    return commands_.at(std::size_t(number));
-}
-QScrollBar* Form1::hScroll(int number) const {
-    return hScrolls_.at(std::size_t(number));
-}
-PictureBox* Form1::picture(int number) const {
-    return pictures_.at(std::size_t(number));
-}
-
-PictureWindow& Form1::frmCopy() {
-    if (!frmCopy_) frmCopy_ = new PictureWindow(PictureWindow::Kind::Snapshot, this);
-    return *frmCopy_;
-}
-
-PictureWindow& Form1::frmTemp() {
-    if (!frmTemp_) frmTemp_ = new PictureWindow(PictureWindow::Kind::Fragment, nullptr);
-    return *frmTemp_;
-}
-
-void Form1::applyDialogColor() {
-    const QColor color = cd1_.color;
-    picture(1)->canvas().setPenColor(color);
-    QPalette palette = text(18)->palette();
-    palette.setColor(QPalette::Text, color);
-    text(18)->setPalette(palette);
-    picture(3)->canvas().setBackColor(color);
-    picture(4)->canvas().setPenColor(color);
-    sheet()->canvas().setPenColor(color);
-}
-
 void Form1::scrollSheet() {
     picMain_->move(-hsbScroll_->value(), -vsbScroll_->value());
 }
@@ -259,19 +228,11 @@ void Form1::exitProgram() {
     close();
 }
 
-void Form1::closeSecondaryWindows() {
-    if (frmTemp_) frmTemp_->close();
-    if (frmCopy_) {
-        frmCopy_->close();
-        frmCopy_->deleteLater();
-    }
-    if (form3_) form3_->close();
-}
-
 void Form1::closeEvent(QCloseEvent* event) {
     // Closing the main window, by Exit or by its own close control, ends the program: no
     // secondary window may keep it alive.
-    closeSecondaryWindows();
+    closePictureWindows();
+    if (form3_) form3_->close();
     event->accept();
 }
 

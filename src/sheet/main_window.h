@@ -3,18 +3,14 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
-#include <memory>
 
-#include "about/form3.h"
-#include "pictures/picture_window.h"
 #include "platform/common_dialog.h"
 #include "platform/picture_box.h"
+#include "platform/picture_window.h"
 #include "sheet/services.h"
 #include "sheet/sheet_state.h"
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -22,16 +18,15 @@ class QScrollBar;
 
 namespace vemora {
 
-// The main window: the sheet area with the sheet and its scroll bars, and the parameter panel.
-// It owns the shared record and the secondary windows, and connects every control event to its
-// action; the actions themselves live beside the subsystem they belong to.
-class Form1 : public QWidget {
+// The main window as the actions see it: the shared record, the common dialog, every control by
+// its number, the sheet with its scroll bars and the two picture windows. The window itself
+// (app/form1.h) builds the controls, places them and wires them to the actions; the actions take
+// this class, so that no subsystem depends on the window that assembles them all.
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(const Services& services, QWidget* parent = nullptr);
-    ~Form1() override;
-
-    void load();  // the start-up sequence, ending with the start-up message
+    explicit MainWindow(const Services& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Shared values.
     SheetState& state() { return state_; }
@@ -59,26 +54,17 @@ public:
     PictureWindow& frmTemp();
     bool frmTempLoaded() const { return !frmTemp_.isNull(); }
     bool frmCopyLoaded() const { return !frmCopy_.isNull(); }
-    Form3* form3() const { return form3_; }  // null while not loaded
 
     // The dialog colour goes to the pens of the previews and the sheet, the text colour of Text18
     // and the swatch.
     void applyDialogColor();
 
-    // The buttons About and Exit.
-    void showAbout();
-    void exitProgram();
-
+    // The fixed caption of the main window.
     static const QString kCaption;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void buildControls();
-    void connectEvents();
-    void scrollSheet();
-    void closeSecondaryWindows();
+    // Closes the fragment, snapshot and description windows.
+    void closePictureWindows();
 
     Services services_;
     SheetState state_;
@@ -96,21 +82,21 @@ private:
     QScrollBar* vsbScroll_ = nullptr;
     QScrollBar* hsbScroll_ = nullptr;
 
+private:
     QPointer<PictureWindow> frmCopy_;
     QPointer<PictureWindow> frmTemp_;
-    QPointer<Form3> form3_;
 };
 
 // Runs an action's body in the one trap of the program: a failure shows message (title
 // "Vemora", OK) and ends the body. Returns whether the body ran to its end.
 template <typename Body>
-bool trap(Form1& form, const QString& message, Body&& body);
+bool trap(MainWindow& form, const QString& message, Body&& body);
 
 }  // namespace vemora
 
 #include "platform/trap.h"
 
 template <typename Body>
-bool vemora::trap(Form1& form, const QString& message, Body&& body) {
+bool vemora::trap(MainWindow& form, const QString& message, Body&& body) {
     return vemora::trap(form.dialogs(), message, std::forward<Body>(body));
 }

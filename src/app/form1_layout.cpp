@@ -1,4 +1,4 @@
-#include "sheet/form1_layout.h"
+#include "app/form1_layout.h"
 
 namespace vemora::form1_layout {
 

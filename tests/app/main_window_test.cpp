@@ -8,7 +8,7 @@
 #include <QScrollBar>
 
 #include "about/form3.h"
-#include "pictures/picture_window.h"
+#include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

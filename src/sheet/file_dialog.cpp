@@ -1,10 +1,10 @@
-#include "pictures/file_dialog.h"
+#include "sheet/file_dialog.h"
 
-#include "sheet/form1.h"
+#include "sheet/main_window.h"
 
 namespace vemora {
 
-void prepareFileDialog(Form1& form) {
+void prepareFileDialog(MainWindow& form) {
     CommonDialog& cd1 = form.cd1();
     cd1.cancelError = true;
     cd1.filter = form.module().msgText;

@@ -1,0 +1,61 @@
+#include <QAction>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "app/form1.h"
+
+namespace vemora {
+
+namespace {
+
+// A menu entry that stands for a button does exactly what a click on the button does.
+// The action belongs to the window (findChild on Form1 finds it, and its shortcut works wherever
+// the focus is inside the window).
+QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, const QString& text,
+                         const QKeySequence& shortcut = {}) {
+    QWidget* window = button->window();
+    auto* action = new QAction(text, window);
+    menu->addAction(action);
+    window->addAction(action);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    QObject::connect(action, &QAction::triggered, button, [button] { button->click(); });
+    return action;
+}
+
+}  // namespace
+
+void Form1::buildMenus() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(menuBar_);
+
+    QMenu* file = menuBar_->addMenu(QStringLiteral("&Файл"));
+    file->setObjectName(QStringLiteral("menuFile"));
+    addButtonAction(file, command(5), "actNew", QStringLiteral("Создать рисунок"),
+                    QKeySequence::New);
+    addButtonAction(file, command(4), "actOpenPicture", QStringLiteral("Загрузить рисунок…"),
+                    QKeySequence::Open);
+    addButtonAction(file, command(6), "actOpenData", QStringLiteral("Загрузить точки из файла…"));
+    addButtonAction(file, command(8), "actSave", QStringLiteral("Сохранить рисунок…"),
+                    QKeySequence::Save);
+    file->addSeparator();
+    addButtonAction(file, command(16), "actExit", QStringLiteral("Выход"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* edit = menuBar_->addMenu(QStringLiteral("&Правка"));
+    edit->setObjectName(QStringLiteral("menuEdit"));
+    addButtonAction(edit, command(10), "actUndo", QStringLiteral("Отменить действие"),
+                    QKeySequence::Undo);
+
+    QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
+    view->setObjectName(QStringLiteral("menuView"));
+
+    QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    addButtonAction(help, command(9), "actGuide", QStringLiteral("Описание программы"),
+                    QKeySequence::HelpContents);
+}
+
+}  // namespace vemora

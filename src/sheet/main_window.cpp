@@ -1,0 +1,71 @@
+#include "sheet/main_window.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace vemora {
+
+const QString MainWindow::kCaption =
+    QStringLiteral("Построение и редактирование графиков      Vemora1 ");
+
+MainWindow::MainWindow(const Services& services, QWidget* parent)
+    : QWidget(parent), services_(services), cd1_(services_.dialogs) {}
+
+MainWindow::~MainWindow() {
+    // The fragment window is a top-level window of its own.
+    delete frmTemp_.data();
+}
+
+QLineEdit* MainWindow::text(int number) const {
+    return texts_.at(std::size_t(number));
+}
+QCheckBox* MainWindow::check(int number) const {
+    return checks_.at(std::size_t(number));
+}
+QRadioButton* MainWindow::option(int number) const {
+    return options_.at(std::size_t(number));
+}
+QPushButton* MainWindow::command(int number) const {
+    return commands_.at(std::size_t(number));
+}
+QScrollBar* MainWindow::hScroll(int number) const {
+    return hScrolls_.at(std::size_t(number));
+}
+PictureBox* MainWindow::picture(int number) const {
+    return pictures_.at(std::size_t(number));
+}
+
+PictureWindow& MainWindow::frmCopy() {
+    if (!frmCopy_) frmCopy_ = new PictureWindow(PictureWindow::Kind::Snapshot, this);
+    return *frmCopy_;
+}
+
+PictureWindow& MainWindow::frmTemp() {
+    if (!frmTemp_) frmTemp_ = new PictureWindow(PictureWindow::Kind::Fragment, nullptr);
+    return *frmTemp_;
+}
+
+void MainWindow::applyDialogColor() {
+    const QColor color = cd1_.color;
+    picture(1)->canvas().setPenColor(color);
+    QPalette palette = text(18)->palette();
+    palette.setColor(QPalette::Text, color);
+    text(18)->setPalette(palette);
+    picture(3)->canvas().setBackColor(color);
+    picture(4)->canvas().setPenColor(color);
+    sheet()->canvas().setPenColor(color);
+}
+
+void MainWindow::closePictureWindows() {
+    if (frmTemp_) frmTemp_->close();
+    if (frmCopy_) {
+        frmCopy_->close();
+        frmCopy_->deleteLater();
+    }
+}
+
+}  // namespace vemora
