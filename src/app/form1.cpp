@@ -211,6 +211,7 @@ void Form1::connectEvents() {
     // valueChanged comes both from a change and, while the thumb is dragged, from every move.
     connect(vsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
     connect(hsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
+    connect(this, &MainWindow::statusMessageChanged, lblCursor_, &QLabel::setText);
 }
 
 void Form1::scrollSheet() {

@@ -60,6 +60,12 @@ void MainWindow::applyDialogColor() {
     sheet()->canvas().setPenColor(color);
 }
 
+void MainWindow::setStatusMessage(const QString& text) {
+    if (text == statusMessage_) return;
+    statusMessage_ = text;
+    emit statusMessageChanged(text);
+}
+
 void MainWindow::closePictureWindows() {
     if (frmTemp_) frmTemp_->close();
     if (frmCopy_) {

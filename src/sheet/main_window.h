@@ -59,8 +59,16 @@ public:
     // and the swatch.
     void applyDialogColor();
 
+    // A message of a mode in progress (for example which click comes next), shown in the status
+    // line in front of the cursor readout; empty: none.
+    void setStatusMessage(const QString& text);
+    const QString& statusMessage() const { return statusMessage_; }
+
     // The fixed caption of the main window.
     static const QString kCaption;
+
+signals:
+    void statusMessageChanged(const QString& text);
 
 protected:
     // Closes the fragment, snapshot and description windows.
@@ -83,6 +91,7 @@ protected:
     QScrollBar* hsbScroll_ = nullptr;
 
 private:
+    QString statusMessage_;
     QPointer<PictureWindow> frmCopy_;
     QPointer<PictureWindow> frmTemp_;
 };
