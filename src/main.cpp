@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/command_line.h"
+#include "app/form1.h"
 #include "platform/app_look.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
-#include "app/form1.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ bool displayNamed() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before the toolkit starts, so that they work without a display.
+    const vemora::CommandLine commandLine = vemora::parseCommandLine(argc, argv);
+    if (!commandLine.unknownOption.isEmpty()) {
+        std::fprintf(stderr, "vemora: unknown option %s\n%s", qPrintable(commandLine.unknownOption),
+                     vemora::commandLineHelp().toLocal8Bit().constData());
+        return 2;
+    }
+    if (commandLine.help || commandLine.version) {
+        const QString text = commandLine.help ? vemora::commandLineHelp() : vemora::versionText();
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     if (!displayNamed()) {
         std::fprintf(stderr,
                      "vemora: no display available: start it on a desktop session "
