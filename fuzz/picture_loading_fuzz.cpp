@@ -6,6 +6,12 @@
 //  - and written as a BMP and read back, which must give the same pixels.
 // Failures (vemora::Failure) are expected; anything else ends the run.
 //
+// Every pixel of a loaded picture must come from the file. AddressSanitizer is told to fill
+// every block it hands out with the byte 0xbe (see __asan_default_options below), so memory
+// that a reader left unwritten holds 0xbebebebe: an opaque pixel can never be that (its top
+// byte is 0xff), and a picture with alpha that has it is reported too (no seed has that colour;
+// a finding of one is checked by hand).
+//
 // A picture that the loader accepts may legally need gigabytes (a side of up to 32767 pixels).
 // Such inputs are cheap to make and would only measure this machine's memory, so a picture whose
 // header announces more than kMaxFuzzPixels, while still within the sheet's limit, is not read.
@@ -29,6 +35,7 @@ namespace {
 
 constexpr qint64 kMaxFuzzPixels = 16 * 1024 * 1024;  // 64 MB as a 32-bit picture
 constexpr qint64 kMaxRoundTripPixels = 1024 * 1024;
+constexpr QRgb kUnwritten = 0xbebebebeu;
 
 void check(bool condition, const char* what) {
     if (condition) return;
@@ -100,6 +107,16 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+bool anyUnwritten(const QImage& picture) {
+    if (picture.depth() != 32) return false;  // palette and grey pictures are not checked
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == kUnwritten) return true;
+    }
+    return false;
+}
+
 void roundTrip(const QImage& picture) {
     vemora::savePictureBmp(picture, outputPath());
     check(samePixels(vemora::loadPicture(outputPath()), picture),
@@ -107,6 +124,11 @@ void roundTrip(const QImage& picture) {
 }
 
 }  // namespace
+
+// Every block of memory comes filled with 0xbe, however large.
+extern "C" const char* __asan_default_options() {
+    return "malloc_fill_byte=190:max_malloc_fill_size=2147483647";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The image format plugins are found through the application's library paths.
@@ -134,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(announced <= sheetLimit, "a picture beyond the sheet's limit loaded");
     const qint64 pixels = qint64(picture.width()) * picture.height();
     check(pixels <= sheetLimit, "a picture beyond the sheet's limit loaded");
+    check(!anyUnwritten(picture), "a loaded picture holds memory that nothing wrote");
     resample(picture);
     if (pixels <= kMaxRoundTripPixels) roundTrip(picture);
     return 0;

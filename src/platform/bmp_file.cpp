@@ -1,10 +1,18 @@
 #include "platform/bmp_file.h"
 
+#include <QFileDevice>
 #include <QIODevice>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#ifdef __linux__
+#include <fcntl.h>
+#endif
 
 #include "platform/failure.h"
 #include "platform/image_buffer.h"
@@ -33,12 +41,71 @@ quint16 u16(const uchar* p) {
 quint32 u32(const uchar* p) {
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
+quint32 u32le(const uchar* p) {
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
 void put16(uchar* p, quint32 v) {
     p[0] = uchar(v);
     p[1] = uchar(v >> 8);
 }
 void put32(uchar* p, quint32 v) {
     for (int i = 0; i < 4; ++i) p[i] = uchar(v >> (8 * i));
+}
+
+// Runs produce(block, buffer) on a second thread up to two blocks ahead of consume(block,
+// buffer) on this one, for blocks 0 .. count - 1, so that the file's reads or writes overlap the
+// conversion of the rows. Either returning false stops both; the result says whether all ran.
+// A single block runs on this thread alone.
+template <typename Produce, typename Consume>
+bool pipeline(qint64 count, std::size_t bufferBytes, Produce produce, Consume consume) {
+    std::vector<uchar> buffers[2] = {std::vector<uchar>(bufferBytes + 1),
+                                     std::vector<uchar>(count > 1 ? bufferBytes + 1 : 0)};
+    if (count <= 1)
+        return count < 1 || (produce(0, buffers[0].data()) && consume(0, buffers[0].data()));
+    std::mutex mutex;
+    std::condition_variable changed;
+    qint64 produced = 0, consumed = 0;
+    bool stopped = false;
+    std::thread producer([&] {
+        for (qint64 b = 0; b < count; ++b) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return b - consumed < 2 || stopped; });
+                if (stopped) return;
+            }
+            const bool ok = produce(b, buffers[b % 2].data());
+            {
+                std::lock_guard lock(mutex);
+                if (ok)
+                    produced = b + 1;
+                else
+                    stopped = true;
+            }
+            changed.notify_all();
+            if (!ok) return;
+        }
+    });
+    bool ok = true;
+    for (qint64 b = 0; b < count && ok; ++b) {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return produced > b || stopped; });
+            ok = produced > b;
+        }
+        if (ok) ok = consume(b, buffers[b % 2].data());
+        {
+            std::lock_guard lock(mutex);
+            if (ok)
+                consumed = b + 1;
+            else
+                stopped = true;
+        }
+        changed.notify_all();
+    }
+    producer.join();
+    return ok;
 }
 
 // One colour channel of a bit-field pixel. A field of n bits spans 0..2^n - 1, which is spread
@@ -208,7 +275,10 @@ void convertRow(const Layout& l, const uchar* src, QRgb* out, const QRgb* table1
     const int w = l.width;
     switch (l.bits) {
         case 24:
-            for (int x = 0; x < w; ++x, src += 3) out[x] = qRgb(src[2], src[1], src[0]);
+            // Four bytes at a time, the fourth (the next pixel's blue) replaced by opaque alpha;
+            // the last pixel alone, whose fourth byte may lie beyond the row.
+            for (int x = 0; x + 1 < w; ++x) out[x] = u32le(src + 3 * x) | 0xff000000u;
+            out[w - 1] = qRgb(src[3 * w - 1], src[3 * w - 2], src[3 * w - 3]);
             return;
         case 16:
             for (int x = 0; x < w; ++x) out[x] = table16[u16(src + 2 * x)];
@@ -253,22 +323,30 @@ void readRows(QIODevice& file, const Layout& l, QImage& image) {
     if (!file.seek(l.pixelOffset)) refuse("cannot reach the pixels");
     const std::vector<QRgb> table16 = table16Of(l);
     const qint64 blockRows = std::max<qint64>(1, kBlockBytes / stride);
-    std::vector<uchar> block(std::size_t(blockRows * stride));
-    for (qint64 first = 0; first < l.height; first += blockRows) {
-        const qint64 rows = std::min<qint64>(blockRows, l.height - first);
-        // The last row of the file may lack its padding.
-        const qint64 bytes = std::min(rows * stride, l.fileSize - l.pixelOffset - first * stride);
-        auto* to = reinterpret_cast<char*>(block.data());
-        for (qint64 got = 0; got < bytes;) {
-            const qint64 n = file.read(to + got, bytes - got);
-            if (n <= 0) refuse("the file ends before its picture does");
-            got += n;
-        }
-        for (qint64 r = 0; r < rows; ++r)
-            convertRow(l, block.data() + r * stride,
-                       reinterpret_cast<QRgb*>(image.scanLine(l.scanLineOf(first + r))),
-                       table16.data());
-    }
+    const qint64 blocks = (l.height + blockRows - 1) / blockRows;
+    auto rowsOf = [&](qint64 block) { return std::min(blockRows, l.height - block * blockRows); };
+    const bool whole = pipeline(
+        blocks, std::size_t(blockRows * stride),
+        [&](qint64 block, uchar* buffer) {
+            // The last row of the file may lack its padding.
+            const qint64 bytes = std::min(rowsOf(block) * stride,
+                                          l.fileSize - l.pixelOffset - block * blockRows * stride);
+            for (qint64 got = 0; got < bytes;) {
+                const qint64 n = file.read(reinterpret_cast<char*>(buffer) + got, bytes - got);
+                if (n <= 0) return false;
+                got += n;
+            }
+            return true;
+        },
+        [&](qint64 block, const uchar* buffer) {
+            for (qint64 r = 0; r < rowsOf(block); ++r)
+                convertRow(
+                    l, buffer + r * stride,
+                    reinterpret_cast<QRgb*>(image.scanLine(l.scanLineOf(block * blockRows + r))),
+                    table16.data());
+            return true;
+        });
+    if (!whole) refuse("the file ends before its picture does");
 }
 
 // Run-length encoded rows, bottom row first. Pixels that the codes skip (a jump, a row or the
@@ -358,28 +436,49 @@ QByteArray bmpHeader24(int width, int height, qint32 xPelsPerMeter, qint32 yPels
     return bytes;
 }
 
+namespace {
+
+// Sends written bytes on their way to the disk at once, while the next rows are converted, so
+// that the sync at the end of a safe save finds little left to do. Advice only.
+void startWriteBack(QIODevice& file, qint64 offset, qint64 bytes) {
+#ifdef __linux__
+    if (auto* device = qobject_cast<QFileDevice*>(&file); device && device->handle() >= 0)
+        sync_file_range(device->handle(), offset, bytes, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)file, (void)offset, (void)bytes;
+#endif
+}
+
+}  // namespace
+
 bool writeBmp24(const QImage& picture, QIODevice& file, qint32 xPelsPerMeter,
                 qint32 yPelsPerMeter) {
     const int w = picture.width(), h = picture.height();
     if (file.write(bmpHeader24(w, h, xPelsPerMeter, yPelsPerMeter)) != 54) return false;
     const qint64 stride = (qint64(w) * 3 + 3) / 4 * 4;
     const qint64 blockRows = std::max<qint64>(1, kBlockBytes / stride);
-    // One byte more than the rows: every pixel is stored as four bytes, the next pixel
-    // overwriting the fourth.
-    std::vector<uchar> block(std::size_t(blockRows * stride + 1), 0);
-    for (qint64 first = 0; first < h; first += blockRows) {
-        const qint64 rows = std::min<qint64>(blockRows, h - first);
-        for (qint64 r = 0; r < rows; ++r) {
-            const auto* in =
-                reinterpret_cast<const QRgb*>(picture.constScanLine(int(h - 1 - first - r)));
-            uchar* out = block.data() + r * stride;
-            for (int x = 0; x < w; ++x) std::memcpy(out + 3 * x, in + x, 4);  // blue, green, red
-            std::memset(out + 3 * qint64(w), 0, std::size_t(stride - 3 * qint64(w)));
-        }
-        const qint64 bytes = rows * stride;
-        if (file.write(reinterpret_cast<const char*>(block.data()), bytes) != bytes) return false;
-    }
-    return true;
+    const qint64 blocks = (h + blockRows - 1) / blockRows;
+    auto rowsOf = [&](qint64 block) { return std::min<qint64>(blockRows, h - block * blockRows); };
+    // The buffers have one byte more than the rows: every pixel is stored as four bytes, the
+    // next pixel overwriting the fourth.
+    return pipeline(
+        blocks, std::size_t(blockRows * stride),
+        [&](qint64 block, uchar* buffer) {
+            for (qint64 r = 0; r < rowsOf(block); ++r) {
+                const auto* in = reinterpret_cast<const QRgb*>(
+                    picture.constScanLine(int(h - 1 - block * blockRows - r)));
+                uchar* out = buffer + r * stride;
+                for (int x = 0; x < w; ++x) std::memcpy(out + 3 * x, in + x, 4);
+                std::memset(out + 3 * qint64(w), 0, std::size_t(stride - 3 * qint64(w)));
+            }
+            return true;
+        },
+        [&](qint64 block, const uchar* buffer) {
+            const qint64 bytes = rowsOf(block) * stride;
+            if (file.write(reinterpret_cast<const char*>(buffer), bytes) != bytes) return false;
+            startWriteBack(file, 54 + block * blockRows * stride, bytes);
+            return true;
+        });
 }
 
 }  // namespace vemora

@@ -134,7 +134,7 @@ void savePictureBmp(const QImage& picture, const QString& fileName, qint32 xPels
                     qint32 yPelsPerMeter) {
     if (picture.isNull()) throw Failure(QStringLiteral("no picture to save"));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Failure(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
     // Palette, grey and alpha pictures are stored as the opaque colours Qt converts them to.
     const QImage opaque = picture.format() == QImage::Format_RGB32
