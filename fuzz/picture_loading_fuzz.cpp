@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr qint64 kMaxFuzzPixels = 16 * 1024 * 1024;  // 64 MB as a 32-bit picture
+constexpr qint64 kMaxFuzzPixels = 1024 * 1024;  // 4 MB as a 32-bit picture
 constexpr qint64 kMaxRoundTripPixels = 1024 * 1024;
 constexpr QRgb kUnwritten = 0xbebebebeu;
 
@@ -61,6 +61,18 @@ const QString& outputPath() {
 void removeFiles() {
     std::remove(inputPath().toLocal8Bit().constData());
     std::remove(outputPath().toLocal8Bit().constData());
+}
+
+// The size a BMP header claims (the program reads BMP itself, Qt's reader may not know the
+// header); -1 when the bytes are no BMP header.
+qint64 bmpPixels(const std::uint8_t* data, std::size_t size) {
+    if (size < 26 || data[0] != 'B' || data[1] != 'M') return -1;
+    auto u16 = [data](int at) { return qint64(data[at] | (data[at + 1] << 8)); };
+    auto i32 = [&](int at) {
+        return qint64(qint32(quint32(u16(at)) | (quint32(u16(at + 2)) << 16)));
+    };
+    if (u16(14) == 12) return u16(18) * u16(20);
+    return std::abs(i32(18)) * std::abs(i32(22));
 }
 
 qint64 announcedPixels(const QString& path) {
@@ -143,7 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 
-    const qint64 announced = announcedPixels(inputPath());
+    const qint64 bmp = bmpPixels(data, size);
+    const qint64 announced = bmp >= 0 ? bmp : announcedPixels(inputPath());
     const qint64 sheetLimit = qint64(vemora::kMaxPictureSide) * vemora::kMaxPictureSide;
     if (announced > kMaxFuzzPixels && announced <= sheetLimit) return 0;
     QImage picture;

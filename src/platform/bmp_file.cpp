@@ -125,6 +125,7 @@ public:
     bool present() const { return max_ != 0; }
     bool isByte(int shift) const { return mask_ == (0xffu << shift); }
     uchar of(quint32 pixel) const {
+        if (max_ == 0) return 0;  // no bits for this channel
         const quint32 v = (pixel & mask_) >> shift_;
         return table_.empty() ? scale(v) : table_[v];
     }
@@ -271,7 +272,7 @@ Layout readLayout(const QByteArray& headBytes, qint64 fileSize) {
 }
 
 // One row of file bytes into one scan line.
-void convertRow(const Layout& l, const uchar* src, QRgb* out, const QRgb* table16) {
+void convertRow(const Layout& l, const uchar* src, QRgb* out) {
     const int w = l.width;
     switch (l.bits) {
         case 24:
@@ -281,7 +282,11 @@ void convertRow(const Layout& l, const uchar* src, QRgb* out, const QRgb* table1
             out[w - 1] = qRgb(src[3 * w - 1], src[3 * w - 2], src[3 * w - 3]);
             return;
         case 16:
-            for (int x = 0; x < w; ++x) out[x] = table16[u16(src + 2 * x)];
+            for (int x = 0; x < w; ++x) {
+                const quint32 p = u16(src + 2 * x);
+                out[x] = qRgba(l.red.of(p), l.green.of(p), l.blue.of(p),
+                               l.hasAlpha ? l.alpha.of(p) : 255);
+            }
             return;
         case 32:
             if (standardMasks(l)) {
@@ -306,23 +311,12 @@ void convertRow(const Layout& l, const uchar* src, QRgb* out, const QRgb* table1
     }
 }
 
-std::vector<QRgb> table16Of(const Layout& l) {
-    std::vector<QRgb> table;
-    if (l.bits != 16) return table;
-    table.resize(65536);
-    for (quint32 p = 0; p < 65536; ++p)
-        table[p] =
-            qRgba(l.red.of(p), l.green.of(p), l.blue.of(p), l.hasAlpha ? l.alpha.of(p) : 255);
-    return table;
-}
-
 void readRows(QIODevice& file, const Layout& l, QImage& image) {
     const qint64 stride = l.stride();
     if (l.pixelOffset + stride * (l.height - 1) + l.rowBytes() > l.fileSize)
         refuse("the file ends before its picture does");
     if (!file.seek(l.pixelOffset)) refuse("cannot reach the pixels");
-    const std::vector<QRgb> table16 = table16Of(l);
-    const qint64 blockRows = std::max<qint64>(1, kBlockBytes / stride);
+    const qint64 blockRows = std::clamp<qint64>(kBlockBytes / stride, 1, l.height);
     const qint64 blocks = (l.height + blockRows - 1) / blockRows;
     auto rowsOf = [&](qint64 block) { return std::min(blockRows, l.height - block * blockRows); };
     const bool whole = pipeline(
@@ -342,8 +336,7 @@ void readRows(QIODevice& file, const Layout& l, QImage& image) {
             for (qint64 r = 0; r < rowsOf(block); ++r)
                 convertRow(
                     l, buffer + r * stride,
-                    reinterpret_cast<QRgb*>(image.scanLine(l.scanLineOf(block * blockRows + r))),
-                    table16.data());
+                    reinterpret_cast<QRgb*>(image.scanLine(l.scanLineOf(block * blockRows + r))));
             return true;
         });
     if (!whole) refuse("the file ends before its picture does");
@@ -456,7 +449,7 @@ bool writeBmp24(const QImage& picture, QIODevice& file, qint32 xPelsPerMeter,
     const int w = picture.width(), h = picture.height();
     if (file.write(bmpHeader24(w, h, xPelsPerMeter, yPelsPerMeter)) != 54) return false;
     const qint64 stride = (qint64(w) * 3 + 3) / 4 * 4;
-    const qint64 blockRows = std::max<qint64>(1, kBlockBytes / stride);
+    const qint64 blockRows = std::clamp<qint64>(kBlockBytes / stride, 1, h);
     const qint64 blocks = (h + blockRows - 1) / blockRows;
     auto rowsOf = [&](qint64 block) { return std::min<qint64>(blockRows, h - block * blockRows); };
     // The buffers have one byte more than the rows: every pixel is stored as four bytes, the
