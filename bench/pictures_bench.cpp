@@ -92,6 +92,27 @@ BENCHMARK(BM_Resample)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Runs the click and then the reference in every iteration, and reports the mean of each in
+// milliseconds and their ratio: reference / click under ratioName when faster is larger,
+// click / reference otherwise.
+template <typename Click, typename Reference>
+void timeAgainst(benchmark::State& state, Click click, Reference reference,
+                 const char* referenceName, const char* ratioName, bool speed) {
+    double clicks = 0, references = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        click();
+        clicks += secondsSince(start);
+        start = Clock::now();
+        reference();
+        references += secondsSince(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["click_ms"] = clicks * 1e3 / n;
+    state.counters[referenceName] = references * 1e3 / n;
+    state.counters[ratioName] = speed ? references / clicks : clicks / references;
+}
+
 // "Загрузить рисунок" with resizing to 4000 x 3000 and 10 % noise, the whole click.
 void BM_LoadResampledClick(benchmark::State& state) {
     QTemporaryDir dir;
@@ -102,22 +123,16 @@ void BM_LoadResampledClick(benchmark::State& state) {
     window.form.check(6)->setChecked(true);
     window.form.check(7)->setChecked(true);
     window.form.text(5)->setText(QStringLiteral("10"));
-    double click = 0, qt = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        window.form.command(4)->click();
-        click += secondsSince(start);
-        start = Clock::now();
-        const QImage scaled =
-            picture.scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        qt += secondsSince(start);
-        benchmark::DoNotOptimize(scaled.constBits());
-    }
+    timeAgainst(
+        state, [&] { window.form.command(4)->click(); },
+        [&] {
+            const QImage scaled =
+                picture.scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            benchmark::DoNotOptimize(scaled.constBits());
+        },
+        "qt_smooth_ms", "speed_vs_qt", true);
     if (window.form.sheet()->image().size() != QSize(4000, 3000))
         state.SkipWithError("the sheet did not get the size of the parameters");
-    state.counters["click_ms"] = click * 1e3 / double(state.iterations());
-    state.counters["qt_smooth_ms"] = qt * 1e3 / double(state.iterations());
-    state.counters["speed_vs_qt"] = qt / click;
 }
 BENCHMARK(BM_LoadResampledClick)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -127,55 +142,43 @@ void BM_LoadLargeBmpClick(benchmark::State& state) {
     Window window(736, 544);
     window.dialogs.file = dir.filePath(QStringLiteral("large.bmp"));
     savePictureBmp(photoLike(10000, 10000), window.dialogs.file);
-    double click = 0, readAll = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        QFile file(window.dialogs.file);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        readAll += secondsSince(start);
-        benchmark::DoNotOptimize(bytes.constData());
-        start = Clock::now();
-        window.form.command(4)->click();
-        click += secondsSince(start);
-    }
+    timeAgainst(
+        state, [&] { window.form.command(4)->click(); },
+        [&] {
+            QFile file(window.dialogs.file);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            benchmark::DoNotOptimize(bytes.constData());
+        },
+        "readAll_ms", "time_vs_readAll", false);
     if (window.form.sheet()->image().size() != QSize(10000, 10000))
         state.SkipWithError("the picture did not load");
-    state.counters["click_ms"] = click * 1e3 / double(state.iterations());
-    state.counters["readAll_ms"] = readAll * 1e3 / double(state.iterations());
-    state.counters["time_vs_readAll"] = click / readAll;
 }
 BENCHMARK(BM_LoadLargeBmpClick)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// "Сохранить рисунок" of a 10000 x 10000 sheet.
+// "Сохранить рисунок" of a 10000 x 10000 sheet, against writing the same bytes.
 void BM_SaveLargeSheetClick(benchmark::State& state) {
     QTemporaryDir dir;
     Window window(10000, 10000);
     createSheet(window.form);
     window.form.sheet()->canvas().line(0, 0, 100, 100);
     window.dialogs.file = dir.filePath(QStringLiteral("sheet.bmp"));
-    QByteArray bytes;
-    double click = 0, write = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        window.form.command(8)->click();
-        click += secondsSince(start);
-        if (bytes.isEmpty()) {
-            QFile saved(window.dialogs.file);
-            saved.open(QIODevice::ReadOnly);
-            bytes = saved.readAll();
-        }
-        start = Clock::now();
-        QFile plain(dir.filePath(QStringLiteral("plain.bmp")));
-        plain.open(QIODevice::WriteOnly);
-        plain.write(bytes);
-        plain.close();
-        write += secondsSince(start);
+    window.form.command(8)->click();
+    QFile saved(window.dialogs.file);
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray bytes = saved.readAll();
+    if (bytes.size() != 54 + qint64(30000) * 10000) {
+        state.SkipWithError("the sheet was not saved");
+        return;
     }
-    if (bytes.size() != 54 + qint64(30000) * 10000) state.SkipWithError("the sheet was not saved");
-    state.counters["click_ms"] = click * 1e3 / double(state.iterations());
-    state.counters["write_ms"] = write * 1e3 / double(state.iterations());
-    state.counters["time_vs_write"] = click / write;
+    timeAgainst(
+        state, [&] { window.form.command(8)->click(); },
+        [&] {
+            QFile plain(dir.filePath(QStringLiteral("plain.bmp")));
+            plain.open(QIODevice::WriteOnly);
+            plain.write(bytes);
+        },
+        "write_ms", "time_vs_write", false);
 }
 BENCHMARK(BM_SaveLargeSheetClick)->Unit(benchmark::kMillisecond)->Iterations(4);
 

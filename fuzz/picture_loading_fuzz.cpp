@@ -7,8 +7,8 @@
 // Failures (vemora::Failure) are expected; anything else ends the run.
 //
 // Every pixel of a loaded picture must come from the file. AddressSanitizer is told to fill
-// every block it hands out with the byte 0xbe (see __asan_default_options below), so memory
-// that a reader left unwritten holds 0xbebebebe: an opaque pixel can never be that (its top
+// every block it hands out (up to 16 MB) with the byte 0xbe (see __asan_default_options below), so
+// memory that a reader left unwritten holds 0xbebebebe: an opaque pixel can never be that (its top
 // byte is 0xff), and a picture with alpha that has it is reported too (no seed has that colour;
 // a finding of one is checked by hand).
 //
@@ -137,9 +137,10 @@ void roundTrip(const QImage& picture) {
 
 }  // namespace
 
-// Every block of memory comes filled with 0xbe, however large.
+// Every block of memory comes filled with 0xbe, up to the 16 MB that the largest picture read
+// here needs (1 megapixel at 4 bytes, with room to spare).
 extern "C" const char* __asan_default_options() {
-    return "malloc_fill_byte=190:max_malloc_fill_size=2147483647";
+    return "malloc_fill_byte=190:max_malloc_fill_size=16777216";
 }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -161,84 +161,22 @@ namespace avx512 {
 constexpr int kLanes = 8;
 using D = __m512d;
 using I = __m256i;
-
-inline D set1(double v) {
-    return _mm512_set1_pd(v);
-}
 inline D laneIndex() {
     return _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
-}
-inline D load(const double* p) {
-    return _mm512_loadu_pd(p);
-}
-inline void store(double* p, D v) {
-    _mm512_storeu_pd(p, v);
-}
-inline D add(D a, D b) {
-    return _mm512_add_pd(a, b);
-}
-inline D sub(D a, D b) {
-    return _mm512_sub_pd(a, b);
-}
-inline D mul(D a, D b) {
-    return _mm512_mul_pd(a, b);
-}
-inline D div(D a, D b) {
-    return _mm512_div_pd(a, b);
-}
-inline D minD(D a, D b) {
-    return _mm512_min_pd(a, b);
-}
-inline D toSingle(D v) {
-    return _mm512_cvtps_pd(_mm512_cvtpd_ps(v));
 }
 inline D gather(const double* base, I index) {
     return _mm512_i32gather_pd(index, base, 8);
 }
-inline D toD(I v) {
-    return _mm512_cvtepi32_pd(v);
-}
-inline I toI(D v) {
-    return _mm512_cvtpd_epi32(v);
-}
-inline I setI(std::int32_t v) {
-    return _mm256_set1_epi32(v);
-}
-inline I loadI(const std::int32_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const I*>(p));
-}
-inline void storeI(std::int32_t* p, I v) {
-    _mm256_storeu_si256(reinterpret_cast<I*>(p), v);
-}
-inline I gatherI(const int* base, I index) {
-    return _mm256_i32gather_epi32(base, index, 4);
-}
-inline I addI(I a, I b) {
-    return _mm256_add_epi32(a, b);
-}
-inline I mulI(I a, I b) {
-    return _mm256_mullo_epi32(a, b);
-}
-inline I orI(I a, I b) {
-    return _mm256_or_si256(a, b);
-}
-inline I minI(I a, I b) {
-    return _mm256_min_epi32(a, b);
-}
-inline I shiftLeft(I v, int n) {
-    return _mm256_sll_epi32(v, _mm_cvtsi32_si128(n));
-}
-inline I shiftRight8(I v) {
-    return _mm256_srli_epi32(v, 8);
-}
-inline I byteOf(I v, int ch) {
-    return _mm256_and_si256(_mm256_srl_epi32(v, _mm_cvtsi32_si128(8 * ch)), setI(0xff));
-}
-inline bool anyNegative(I v) {
-    return _mm256_movemask_ps(_mm256_castsi256_ps(v)) != 0;
-}
-
+#define VD(x) _mm512_##x
+#define VI(x) _mm256_##x
+#define VSI(x) _mm256_##x##_si256
+#define VCASTPS _mm256_castsi256_ps
 #include "pictures/resample_row_simd.inc"
+#include "pictures/resample_simd_ops.inc"
+#undef VD
+#undef VI
+#undef VSI
+#undef VCASTPS
 
 }  // namespace avx512
 VEMORA_TARGET_END
@@ -249,84 +187,22 @@ namespace avx2 {
 constexpr int kLanes = 4;
 using D = __m256d;
 using I = __m128i;
-
-inline D set1(double v) {
-    return _mm256_set1_pd(v);
-}
 inline D laneIndex() {
     return _mm256_set_pd(3, 2, 1, 0);
-}
-inline D load(const double* p) {
-    return _mm256_loadu_pd(p);
-}
-inline void store(double* p, D v) {
-    _mm256_storeu_pd(p, v);
-}
-inline D add(D a, D b) {
-    return _mm256_add_pd(a, b);
-}
-inline D sub(D a, D b) {
-    return _mm256_sub_pd(a, b);
-}
-inline D mul(D a, D b) {
-    return _mm256_mul_pd(a, b);
-}
-inline D div(D a, D b) {
-    return _mm256_div_pd(a, b);
-}
-inline D minD(D a, D b) {
-    return _mm256_min_pd(a, b);
-}
-inline D toSingle(D v) {
-    return _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
 }
 inline D gather(const double* base, I index) {
     return _mm256_i32gather_pd(base, index, 8);
 }
-inline D toD(I v) {
-    return _mm256_cvtepi32_pd(v);
-}
-inline I toI(D v) {
-    return _mm256_cvtpd_epi32(v);
-}
-inline I setI(std::int32_t v) {
-    return _mm_set1_epi32(v);
-}
-inline I loadI(const std::int32_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const I*>(p));
-}
-inline void storeI(std::int32_t* p, I v) {
-    _mm_storeu_si128(reinterpret_cast<I*>(p), v);
-}
-inline I gatherI(const int* base, I index) {
-    return _mm_i32gather_epi32(base, index, 4);
-}
-inline I addI(I a, I b) {
-    return _mm_add_epi32(a, b);
-}
-inline I mulI(I a, I b) {
-    return _mm_mullo_epi32(a, b);
-}
-inline I orI(I a, I b) {
-    return _mm_or_si128(a, b);
-}
-inline I minI(I a, I b) {
-    return _mm_min_epi32(a, b);
-}
-inline I shiftLeft(I v, int n) {
-    return _mm_sll_epi32(v, _mm_cvtsi32_si128(n));
-}
-inline I shiftRight8(I v) {
-    return _mm_srli_epi32(v, 8);
-}
-inline I byteOf(I v, int ch) {
-    return _mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(8 * ch)), setI(0xff));
-}
-inline bool anyNegative(I v) {
-    return _mm_movemask_ps(_mm_castsi128_ps(v)) != 0;
-}
-
+#define VD(x) _mm256_##x
+#define VI(x) _mm_##x
+#define VSI(x) _mm_##x##_si128
+#define VCASTPS _mm_castsi128_ps
 #include "pictures/resample_row_simd.inc"
+#include "pictures/resample_simd_ops.inc"
+#undef VD
+#undef VI
+#undef VSI
+#undef VCASTPS
 
 }  // namespace avx2
 VEMORA_TARGET_END
