@@ -171,8 +171,9 @@ inline D gather(const double* base, I index) {
 #define VI(x) _mm256_##x
 #define VSI(x) _mm256_##x##_si256
 #define VCASTPS _mm256_castsi256_ps
-#include "pictures/resample_row_simd.inc"
 #include "pictures/resample_simd_ops.inc"
+// The row after the operations it uses.
+#include "pictures/resample_row_simd.inc"
 #undef VD
 #undef VI
 #undef VSI
@@ -197,8 +198,9 @@ inline D gather(const double* base, I index) {
 #define VI(x) _mm_##x
 #define VSI(x) _mm_##x##_si128
 #define VCASTPS _mm_castsi128_ps
-#include "pictures/resample_row_simd.inc"
 #include "pictures/resample_simd_ops.inc"
+// The row after the operations it uses.
+#include "pictures/resample_row_simd.inc"
 #undef VD
 #undef VI
 #undef VSI

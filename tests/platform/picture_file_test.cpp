@@ -271,6 +271,7 @@ TEST_F(PictureFile, BitFieldChannelsSpanTheirWholeRange) {
          {0xfff0, 0x8880},
          {0xf000, 0x0f00, 0x00f0},
          {qRgb(255, 255, 255), qRgb(136, 136, 136)}},
+        {"no bits for red", 16, {0xffff}, {0, 0x07e0, 0x001f}, {qRgb(0, 255, 255)}},
         {"10-10-10",
          32,
          {0x3fffffff, 0x20080200},
