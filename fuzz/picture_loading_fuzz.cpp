@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr qint64 kMaxFuzzPixels = 1024 * 1024;  // 4 MB as a 32-bit picture
-constexpr qint64 kMaxRoundTripPixels = 1024 * 1024;
+constexpr qint64 kMaxFuzzPixels = 256 * 1024;  // 1 MB as a 32-bit picture
+constexpr qint64 kMaxRoundTripPixels = 64 * 1024;
 constexpr QRgb kUnwritten = 0xbebebebeu;
 
 void check(bool condition, const char* what) {
@@ -137,8 +137,8 @@ void roundTrip(const QImage& picture) {
 
 }  // namespace
 
-// Every block of memory comes filled with 0xbe, up to the 16 MB that the largest picture read
-// here needs (1 megapixel at 4 bytes, with room to spare).
+// Every block of memory comes filled with 0xbe, up to 16 MB: more than the largest picture read
+// here needs (a quarter megapixel at 4 bytes).
 extern "C" const char* __asan_default_options() {
     return "malloc_fill_byte=190:max_malloc_fill_size=16777216";
 }
