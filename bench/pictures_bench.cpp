@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,9 +157,12 @@ void BM_LoadLargeBmpClick(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeBmpClick)->Unit(benchmark::kMillisecond)->Iterations(4);
 
-// "Сохранить рисунок" of a 10000 x 10000 sheet, against writing the same bytes.
+// "Сохранить рисунок" of a 10000 x 10000 sheet, against writing the same bytes. Argument: 0 for
+// the temporary folder (on the disk here: the safe save waits for the disk, the plain write
+// does not), 1 for /dev/shm (memory: the program's own cost alone).
 void BM_SaveLargeSheetClick(benchmark::State& state) {
-    QTemporaryDir dir;
+    QTemporaryDir dir(state.range(0) == 0 ? QDir::tempPath() + QStringLiteral("/vemora-XXXXXX")
+                                          : QStringLiteral("/dev/shm/vemora-XXXXXX"));
     Window window(10000, 10000);
     createSheet(window.form);
     window.form.sheet()->canvas().line(0, 0, 100, 100);
@@ -180,7 +184,7 @@ void BM_SaveLargeSheetClick(benchmark::State& state) {
         },
         "write_ms", "time_vs_write", false);
 }
-BENCHMARK(BM_SaveLargeSheetClick)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SaveLargeSheetClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 }  // namespace vemora::bench
