@@ -10,6 +10,7 @@
 #include "platform/failure.h"
 #include "platform/gif_file.h"
 #include "platform/image_buffer.h"
+#include "platform/png_file.h"
 
 namespace vemora {
 
@@ -120,6 +121,8 @@ QImage loadPicture(const QString& fileName) {
     const QByteArray head = file.read(6);
     if (looksLikeBmp(head)) return readBmp(file);
     if (!file.seek(0)) cannotRead(fileName, file.errorString());
+    if (head.startsWith("\x89PNG") && !pngChunksWithinFile(file))
+        cannotRead(fileName, QStringLiteral("the file ends before its picture does"));
     if (head.startsWith("GIF8")) {
         // A GIF is checked for completeness before it is read; it is small enough to hold.
         QByteArray bytes = file.readAll();

@@ -13,6 +13,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/failure.h"
+#include "platform/png_file.h"
 #include "support/image_checks.h"
 
 namespace vemora {
@@ -308,6 +309,21 @@ TEST_F(PictureFile, SavedDensityIsTheOneGivenOrThePicturesOwn) {
     // Apart from the density the two files are the same bytes.
     EXPECT_EQ(own.mid(46), given.mid(46));
     EXPECT_EQ(own.left(38), given.left(38));
+}
+
+TEST(PictureFiles, APngChunkLongerThanTheFileIsRefusedBeforeItIsRead) {
+    // huge-chunk.png (found by fuzzing) has a chunk that claims far more bytes than the file
+    // holds: the PNG library would clear that much memory first, for seconds.
+    for (const char* name :
+         {"ref20.png", "alpha.png", "grey.png", "deep.png", "huge-chunk.png", "cut-alpha.png"}) {
+        QFile file(seed(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const bool whole = QByteArray(name).startsWith("ref") || QByteArray(name) == "alpha.png" ||
+                           QByteArray(name) == "grey.png" || QByteArray(name) == "deep.png";
+        EXPECT_EQ(pngChunksWithinFile(file), whole) << name;
+        EXPECT_EQ(file.pos(), 0) << name;
+    }
+    EXPECT_THROW(loadPicture(seed("huge-chunk.png")), Failure);
 }
 
 TEST(Clipboard, PutThenGetGivesTheSamePicture) {
