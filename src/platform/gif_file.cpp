@@ -28,9 +28,6 @@ public:
         }
     }
 
-    qsizetype pos() const { return pos_; }
-    const QByteArray& data() const { return data_; }
-
 private:
     const QByteArray& data_;
     qsizetype pos_ = 0;
