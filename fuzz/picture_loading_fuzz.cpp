@@ -7,16 +7,10 @@
 // Failures (vemora::Failure) are expected; anything else ends the run.
 //
 // Every pixel of a loaded picture must come from the file. AddressSanitizer is told to fill
-// every block it hands out (up to 16 MB) with the byte 0xbe (see __asan_default_options below), so
-// memory that a reader left unwritten holds 0xbebebebe: an opaque pixel can never be that (its top
-// byte is 0xff), and a picture with alpha that has it is reported too (no seed has that colour;
-// a finding of one is checked by hand).
-//
-// A picture that the loader accepts may legally need gigabytes (a side of up to 32767 pixels).
-// Such inputs are cheap to make and would only measure this machine's memory, so a picture whose
-// header announces more than kMaxFuzzPixels, while still within the sheet's limit, is not read.
-// Announced sizes beyond the limit are still passed to the loader, which must refuse them
-// before it allocates anything.
+// every block it hands out (up to 16 MB) with the byte 0xbe (see __asan_default_options below),
+// so memory that a reader left unwritten holds 0xbebebebe, which no opaque pixel can be (its
+// top byte is 0xff). Pictures with alpha are left out of that check: any colour with any alpha,
+// 0xbebebebe included, may come from their files (a BMP with odd bit-field masks gave it).
 
 #include <unistd.h>
 
@@ -120,7 +114,8 @@ bool samePixels(const QImage& a, const QImage& b) {
 }
 
 bool anyUnwritten(const QImage& picture) {
-    if (picture.depth() != 32) return false;  // palette and grey pictures are not checked
+    // Palette, grey and alpha pictures are not checked.
+    if (picture.format() != QImage::Format_RGB32) return false;
     for (int y = 0; y < picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x)
