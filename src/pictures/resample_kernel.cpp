@@ -39,6 +39,13 @@ struct Columns {
     std::vector<double> keepX, takeX;
     std::vector<std::int32_t> need;        // source columns read, ascending
     std::vector<std::int32_t> pos0, pos1;  // x0 and x1 as places in need
+    // For each run of 8 output columns from a multiple of 8: whether all of its places lie within
+    // 16 of the run's first pos0 (then two loads and a permutation fetch them), and the places
+    // relative to it.
+    std::vector<std::uint8_t> near8;
+    std::vector<std::int64_t> rel0, rel1;
+    // Whether every column of a run of 8 draws: its 24 factors then lie in a row.
+    std::vector<std::uint8_t> drawing8;
     // The factors of a row lie in a table whose entry 0 is the number drawn before the row and
     // entry 1 + n the row's n-th draw. Column J reads entries drawBase + channel * drawStep:
     // three new draws where fx > 0, the last drawn number three times where fx is 0.
@@ -167,6 +174,59 @@ inline D laneIndex() {
 inline D gather(const double* base, I index) {
     return _mm512_i32gather_pd(index, base, 8);
 }
+// Where the eight output columns from J read their two blended columns: near each other, two
+// loads and a permutation; else a gather.
+struct Picker {
+    bool near;
+    std::int32_t first;
+    __m512i rel0, rel1;
+    I pos0, pos1;
+};
+inline Picker picker(const Columns& cols, std::int32_t J) {
+    Picker p;
+    p.near = cols.near8[std::size_t(J) / 8] != 0;
+    p.first = cols.pos0[std::size_t(J)];
+    p.rel0 = _mm512_loadu_si512(cols.rel0.data() + J);
+    p.rel1 = _mm512_loadu_si512(cols.rel1.data() + J);
+    p.pos0 = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.pos0.data() + J));
+    p.pos1 = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.pos1.data() + J));
+    return p;
+}
+inline void pick(const Picker& p, const double* blend, D& a, D& b) {
+    if (p.near) {
+        const D low = _mm512_loadu_pd(blend + p.first), high = _mm512_loadu_pd(blend + p.first + 8);
+        a = _mm512_permutex2var_pd(low, p.rel0, high);
+        b = _mm512_permutex2var_pd(low, p.rel1, high);
+    } else {
+        a = gather(blend, p.pos0);
+        b = gather(blend, p.pos1);
+    }
+}
+// The noise factors of the eight output columns from J, per channel: where all of them draw,
+// the 24 factors lie in a row and are dealt out to the channels by permutations.
+inline void pickFactors(const Columns& cols, std::int32_t J, const double* factor, D f[3]) {
+    const std::int32_t base = cols.drawBase[std::size_t(J)];
+    if (cols.drawing8[std::size_t(J) / 8]) {
+        const D f0 = _mm512_loadu_pd(factor + base), f1 = _mm512_loadu_pd(factor + base + 8),
+                f2 = _mm512_loadu_pd(factor + base + 16);
+        // Channel c of lane i is factor 3i + c: lanes up to 15 from the first two loads, the rest
+        // from the third.
+        f[0] = _mm512_mask_permutexvar_pd(
+            _mm512_permutex2var_pd(f0, _mm512_set_epi64(0, 0, 15, 12, 9, 6, 3, 0), f1), 0xc0,
+            _mm512_set_epi64(5, 2, 0, 0, 0, 0, 0, 0), f2);
+        f[1] = _mm512_mask_permutexvar_pd(
+            _mm512_permutex2var_pd(f0, _mm512_set_epi64(0, 0, 0, 13, 10, 7, 4, 1), f1), 0xe0,
+            _mm512_set_epi64(6, 3, 0, 0, 0, 0, 0, 0), f2);
+        f[2] = _mm512_mask_permutexvar_pd(
+            _mm512_permutex2var_pd(f0, _mm512_set_epi64(0, 0, 0, 14, 11, 8, 5, 2), f1), 0xe0,
+            _mm512_set_epi64(7, 4, 1, 0, 0, 0, 0, 0), f2);
+        return;
+    }
+    const I step = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.drawStep.data() + J));
+    I draw = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.drawBase.data() + J));
+    for (int ch = 0; ch < 3; ++ch, draw = _mm256_add_epi32(draw, step))
+        f[ch] = gather(factor, draw);
+}
 #define VD(x) _mm512_##x
 #define VI(x) _mm256_##x
 #define VSI(x) _mm256_##x##_si256
@@ -193,6 +253,22 @@ inline D laneIndex() {
 }
 inline D gather(const double* base, I index) {
     return _mm256_i32gather_pd(base, index, 8);
+}
+struct Picker {
+    I pos0, pos1;
+};
+inline Picker picker(const Columns& cols, std::int32_t J) {
+    return {_mm_loadu_si128(reinterpret_cast<const I*>(cols.pos0.data() + J)),
+            _mm_loadu_si128(reinterpret_cast<const I*>(cols.pos1.data() + J))};
+}
+inline void pick(const Picker& p, const double* blend, D& a, D& b) {
+    a = gather(blend, p.pos0);
+    b = gather(blend, p.pos1);
+}
+inline void pickFactors(const Columns& cols, std::int32_t J, const double* factor, D f[3]) {
+    const I step = _mm_loadu_si128(reinterpret_cast<const I*>(cols.drawStep.data() + J));
+    I draw = _mm_loadu_si128(reinterpret_cast<const I*>(cols.drawBase.data() + J));
+    for (int ch = 0; ch < 3; ++ch, draw = _mm_add_epi32(draw, step)) f[ch] = gather(factor, draw);
 }
 #define VD(x) _mm256_##x
 #define VI(x) _mm_##x
@@ -346,12 +422,28 @@ Columns makeColumns(std::int32_t w, std::int32_t picW, float stepX) {
         cols.pos0[J] = place[std::size_t(cols.x0[J])];
         cols.pos1[J] = place[std::size_t(cols.x1[J])];
     }
+    cols.near8.assign((n + 7) / 8, 0);
+    cols.rel0.resize(n);
+    cols.rel1.resize(n);
+    for (std::size_t J = 0; J < n; ++J) {
+        const std::int32_t first = cols.pos0[J / 8 * 8];
+        cols.rel0[J] = cols.pos0[J] - first;
+        cols.rel1[J] = cols.pos1[J] - first;
+    }
+    cols.drawing8.assign((n + 7) / 8, 0);
+    for (std::size_t run = 0; run * 8 + 8 <= n; ++run) {
+        cols.near8[run] = cols.rel1[run * 8 + 7] < 16;  // places only grow along a run
+        cols.drawing8[run] = std::all_of(cols.drawStep.begin() + std::ptrdiff_t(run * 8),
+                                         cols.drawStep.begin() + std::ptrdiff_t(run * 8 + 8),
+                                         [](std::int32_t step) { return step == 1; });
+    }
     return cols;
 }
 
 std::unique_ptr<RowScratch> makeScratch(const Columns& cols) {
     auto scratch = std::make_unique<RowScratch>();
-    for (auto& blend : scratch->blend) blend.resize(cols.need.size());
+    // Room for the second load of a run that begins near the end.
+    for (auto& blend : scratch->blend) blend.resize(cols.need.size() + 16);
     scratch->factor.resize(std::size_t(cols.drawsPerRow) + 1);
     return scratch;
 }
