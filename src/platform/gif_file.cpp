@@ -34,8 +34,9 @@ private:
 };
 
 // The number of pixels that the compressed codes in the sub-blocks from the reader's position
-// give, up to the end code; -1 when the codes are not valid or the blocks end first.
-std::int64_t decodedPixels(Bytes& in, int minimumCodeSize) {
+// give, up to the end code; -1 when the codes are not valid, name a colour beyond the table of
+// that many colours (every pixel is some literal code), or the blocks end first.
+std::int64_t decodedPixels(Bytes& in, int minimumCodeSize, int colours) {
     if (minimumCodeSize < 1 || minimumCodeSize > 11) return -1;
     const int clear = 1 << minimumCodeSize, end = clear + 1;
     int codeSize = minimumCodeSize + 1, next = end + 1, previous = -1;
@@ -63,6 +64,7 @@ std::int64_t decodedPixels(Bytes& in, int minimumCodeSize) {
                     continue;
                 }
                 if (code == end) return pixels;  // what follows it is not needed
+                if (code < clear && code >= colours) return -1;
                 if (previous < 0) {
                     if (code >= clear) return -1;
                     pixels += 1;
@@ -88,10 +90,13 @@ std::int64_t decodedPixels(Bytes& in, int minimumCodeSize) {
 bool gifFirstPictureComplete(const QByteArray& file) {
     Bytes in(file);
     if (!in.has(13) || !(file.startsWith("GIF87a") || file.startsWith("GIF89a"))) return false;
-    in.skip(10);
+    in.skip(6);
+    const std::int64_t screenWidth = in.word(), screenHeight = in.word();
     const int flags = in.byte();
-    in.skip(2);
-    if (flags & 0x80) in.skip(3 << ((flags & 7) + 1));
+    const int background = in.byte();
+    in.skip(1);
+    const int globalColours = flags & 0x80 ? 2 << (flags & 7) : 0;
+    in.skip(3 * globalColours);
     for (;;) {
         if (!in.has(1)) return false;
         const int block = in.byte();
@@ -101,12 +106,19 @@ bool gifFirstPictureComplete(const QByteArray& file) {
             if (!in.skipBlocks()) return false;
         } else if (block == 0x2c) {  // the picture
             if (!in.has(9)) return false;
-            in.skip(4);
+            const std::int64_t left = in.word(), top = in.word();
             const std::int64_t width = in.word(), height = in.word();
             const int pictureFlags = in.byte();
-            if (pictureFlags & 0x80) in.skip(3 << ((pictureFlags & 7) + 1));
+            const int colours = pictureFlags & 0x80 ? 2 << (pictureFlags & 7) : globalColours;
+            in.skip(pictureFlags & 0x80 ? 3 * colours : 0);
+            // Where the picture leaves the screen uncovered, the reader shows the background
+            // colour, which must then be one the file gives; Qt's reader takes it from the
+            // picture's own colour table when it has one, before it has read that table.
+            const bool covers =
+                left == 0 && top == 0 && width >= screenWidth && height >= screenHeight;
+            if (!covers && (background >= globalColours || (pictureFlags & 0x80))) return false;
             if (!in.has(1)) return false;
-            const std::int64_t pixels = decodedPixels(in, in.byte());
+            const std::int64_t pixels = decodedPixels(in, in.byte(), colours);
             return pixels >= width * height;
         } else {
             return false;  // the trailer before any picture, or bytes that are no block

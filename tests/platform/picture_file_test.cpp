@@ -323,7 +323,14 @@ TEST(PictureFiles, APngChunkLongerThanTheFileIsRefusedBeforeItIsRead) {
         EXPECT_EQ(pngChunksWithinFile(file), whole) << name;
         EXPECT_EQ(file.pos(), 0) << name;
     }
-    EXPECT_THROW(loadPicture(seed("huge-chunk.png")), Failure);
+}
+
+TEST(PictureFiles, DamagedFilesFoundByFuzzingAreBadFiles) {
+    // huge-chunk.png: a chunk longer than the file. uncovered-local-colours.gif: a first
+    // picture of no pixels, far off the screen, with a colour table of its own; Qt's reader
+    // painted the screen in a colour from memory that nothing wrote.
+    for (const char* name : {"huge-chunk.png", "uncovered-local-colours.gif"})
+        EXPECT_THROW(loadPicture(seed(name)), Failure) << name;
 }
 
 TEST(Clipboard, PutThenGetGivesTheSamePicture) {
