@@ -1,14 +1,35 @@
-// Resampling a loaded picture, and saving and loading a large sheet.
+// Pictures: the resampling kernel on each of its paths, and the three big-picture clicks as the
+// user waits for them (through Form1), each against a reference timed in the same run:
+//  - loading with resampling 1000 x 750 -> 4000 x 3000 with 10 % noise, against Qt's own smooth
+//    scaling of the same picture (speed_vs_qt: how many times faster the click is);
+//  - loading a 10000 x 10000 24-bit BMP onto the sheet, against QFile::readAll of the file
+//    (time_vs_readAll);
+//  - saving a 10000 x 10000 sheet as BMP, against a plain QFile::write of the same bytes
+//    (time_vs_write).
 
 #include <benchmark/benchmark.h>
+#include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <chrono>
 
+#include "bench_support.h"
 #include "pictures/resample_kernel.h"
 #include "platform/picture_file.h"
+#include "app/form1.h"
+#include "sheet/sheet_maker.h"
 
 namespace vemora::bench {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 QImage photoLike(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -20,18 +41,45 @@ QImage photoLike(int width, int height) {
     return image;
 }
 
-// Arguments: source width, source height, target width, target height, 1 for noise and
-// colour correction.
+// Answers every file dialog with one name, every message with OK.
+class FileDialogs : public SilentDialogs {
+public:
+    QString file;
+    std::optional<QString> chooseFile(const FileDialogRequest&) override { return file; }
+};
+
+// A window whose parameters give a sheet of width x height pixels at 32 pixels per cm: no
+// margins, 100 units a cm across and 2.5 up.
+struct Window {
+    Window(int width, int height) : form(Services{dialogs, {1024, 768, 320, 240}, QString()}) {
+        form.load();
+        for (int box : {9, 10, 11, 13}) form.text(box)->setText(QStringLiteral("0"));
+        form.text(2)->setText(QString::number(width / 32.0 * 100.0));
+        form.text(15)->setText(QString::number(height / 32.0 * 2.5));
+        form.check(5)->setChecked(false);  // no grid: the picture alone
+    }
+    FileDialogs dialogs;
+    Form1 form;
+};
+
+// Argument: the kernel's path (0 the best this machine has, 1 AVX-512, 2 AVX2, 3 plain);
+// source width, source height, target width, target height, 1 for noise and colour correction.
 void BM_Resample(benchmark::State& state) {
-    const QImage source = photoLike(int(state.range(0)), int(state.range(1)));
-    const bool corrected = state.range(4) != 0;
+    const auto path = ResamplePath(state.range(0));
+    if (!resamplePathAvailable(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    const QImage source = photoLike(int(state.range(1)), int(state.range(2)));
+    const bool corrected = state.range(5) != 0;
     const ResampleSettings settings{
-        std::int32_t(state.range(2)),        std::int32_t(state.range(3)),
+        std::int32_t(state.range(3)),        std::int32_t(state.range(4)),
         std::int16_t(corrected ? 120 : 100), 100,
         std::int16_t(corrected ? 80 : 100),  corrected ? 10.0f : 0.0f};
     RandomGenerator random;
     for (auto _ : state) {
-        QImage out = resampleImage(source, settings, random, [](std::int32_t) {});
+        QImage out = resampleImage(
+            source, settings, random, [](std::int32_t) {}, path);
         benchmark::DoNotOptimize(out.constBits());
     }
     state.counters["Mpixel/s"] = benchmark::Counter(
@@ -39,35 +87,104 @@ void BM_Resample(benchmark::State& state) {
         benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Resample)
-    ->Args({1000, 750, 4000, 3000, 0})
-    ->Args({1000, 750, 4000, 3000, 1})
-    ->Args({4000, 3000, 1000, 750, 0})
-    ->Args({4000, 3000, 1000, 750, 1})
-    ->Args({4000, 3000, 4000, 3000, 0})
-    ->Args({4000, 3000, 4000, 3000, 1})
+    ->ArgsProduct({{0, 1, 2, 3}, {1000}, {750}, {4000}, {3000}, {0, 1}})
+    ->Args({0, 4000, 3000, 1000, 750, 1})
+    ->Args({0, 4000, 3000, 4000, 3000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_SaveAndLoadLargeSheet(benchmark::State& state) {
-    QImage sheet(10000, 10000, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("sheet.bmp"));
-    double saving = 0, loading = 0;
+// Runs the click and then the reference in every iteration, and reports the mean of each in
+// milliseconds and their ratio: reference / click under ratioName when faster is larger,
+// click / reference otherwise.
+template <typename Click, typename Reference>
+void timeAgainst(benchmark::State& state, Click click, Reference reference,
+                 const char* referenceName, const char* ratioName, bool speed) {
+    double clicks = 0, references = 0;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        savePictureBmp(sheet, name);
-        auto middle = std::chrono::steady_clock::now();
-        QImage back = loadPicture(name);
-        auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(back.constBits());
-        saving += std::chrono::duration<double>(middle - start).count();
-        loading += std::chrono::duration<double>(end - middle).count();
+        auto start = Clock::now();
+        click();
+        clicks += secondsSince(start);
+        start = Clock::now();
+        reference();
+        references += secondsSince(start);
     }
-    state.counters["save_ms"] = saving * 1e3 / double(state.iterations());
-    state.counters["load_ms"] = loading * 1e3 / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["click_ms"] = clicks * 1e3 / n;
+    state.counters[referenceName] = references * 1e3 / n;
+    state.counters[ratioName] = speed ? references / clicks : clicks / references;
 }
-BENCHMARK(BM_SaveAndLoadLargeSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Загрузить рисунок" with resizing to 4000 x 3000 and 10 % noise, the whole click.
+void BM_LoadResampledClick(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QImage picture = photoLike(1000, 750);
+    Window window(4000, 3000);
+    window.dialogs.file = dir.filePath(QStringLiteral("photo.bmp"));
+    savePictureBmp(picture, window.dialogs.file);
+    window.form.check(6)->setChecked(true);
+    window.form.check(7)->setChecked(true);
+    window.form.text(5)->setText(QStringLiteral("10"));
+    timeAgainst(
+        state, [&] { window.form.command(4)->click(); },
+        [&] {
+            const QImage scaled =
+                picture.scaled(4000, 3000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            benchmark::DoNotOptimize(scaled.constBits());
+        },
+        "qt_smooth_ms", "speed_vs_qt", true);
+    if (window.form.sheet()->image().size() != QSize(4000, 3000))
+        state.SkipWithError("the sheet did not get the size of the parameters");
+}
+BENCHMARK(BM_LoadResampledClick)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// "Загрузить рисунок" of a 10000 x 10000 24-bit BMP, shown at its own size.
+void BM_LoadLargeBmpClick(benchmark::State& state) {
+    QTemporaryDir dir;
+    Window window(736, 544);
+    window.dialogs.file = dir.filePath(QStringLiteral("large.bmp"));
+    savePictureBmp(photoLike(10000, 10000), window.dialogs.file);
+    timeAgainst(
+        state, [&] { window.form.command(4)->click(); },
+        [&] {
+            QFile file(window.dialogs.file);
+            file.open(QIODevice::ReadOnly);
+            const QByteArray bytes = file.readAll();
+            benchmark::DoNotOptimize(bytes.constData());
+        },
+        "readAll_ms", "time_vs_readAll", false);
+    if (window.form.sheet()->image().size() != QSize(10000, 10000))
+        state.SkipWithError("the picture did not load");
+}
+BENCHMARK(BM_LoadLargeBmpClick)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// "Сохранить рисунок" of a 10000 x 10000 sheet, against writing the same bytes. Argument: 0 for
+// the temporary folder (on the disk here: the safe save waits for the disk, the plain write
+// does not), 1 for /dev/shm (memory: the program's own cost alone).
+void BM_SaveLargeSheetClick(benchmark::State& state) {
+    QTemporaryDir dir(state.range(0) == 0 ? QDir::tempPath() + QStringLiteral("/vemora-XXXXXX")
+                                          : QStringLiteral("/dev/shm/vemora-XXXXXX"));
+    Window window(10000, 10000);
+    createSheet(window.form);
+    window.form.sheet()->canvas().line(0, 0, 100, 100);
+    window.dialogs.file = dir.filePath(QStringLiteral("sheet.bmp"));
+    window.form.command(8)->click();
+    QFile saved(window.dialogs.file);
+    saved.open(QIODevice::ReadOnly);
+    const QByteArray bytes = saved.readAll();
+    if (bytes.size() != 54 + qint64(30000) * 10000) {
+        state.SkipWithError("the sheet was not saved");
+        return;
+    }
+    timeAgainst(
+        state, [&] { window.form.command(8)->click(); },
+        [&] {
+            QFile plain(dir.filePath(QStringLiteral("plain.bmp")));
+            plain.open(QIODevice::WriteOnly);
+            plain.write(bytes);
+        },
+        "write_ms", "time_vs_write", false);
+}
+BENCHMARK(BM_SaveLargeSheetClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 }  // namespace vemora::bench

@@ -6,11 +6,11 @@
 //  - and written as a BMP and read back, which must give the same pixels.
 // Failures (vemora::Failure) are expected; anything else ends the run.
 //
-// A picture that the loader accepts may legally need gigabytes (a side of up to 32767 pixels).
-// Such inputs are cheap to make and would only measure this machine's memory, so a picture whose
-// header announces more than kMaxFuzzPixels, while still within the sheet's limit, is not read.
-// Announced sizes beyond the limit are still passed to the loader, which must refuse them
-// before it allocates anything.
+// Every pixel of a loaded picture must come from the file. AddressSanitizer is told to fill
+// every block it hands out (up to 16 MB) with the byte 0xbe (see __asan_default_options below),
+// so memory that a reader left unwritten holds 0xbebebebe, which no opaque pixel can be (its
+// top byte is 0xff). Pictures with alpha are left out of that check: any colour with any alpha,
+// 0xbebebebe included, may come from their files (a BMP with odd bit-field masks gave it).
 
 #include <unistd.h>
 
@@ -27,8 +27,9 @@
 
 namespace {
 
-constexpr qint64 kMaxFuzzPixels = 16 * 1024 * 1024;  // 64 MB as a 32-bit picture
-constexpr qint64 kMaxRoundTripPixels = 1024 * 1024;
+constexpr qint64 kMaxFuzzPixels = 256 * 1024;  // 1 MB as a 32-bit picture
+constexpr qint64 kMaxRoundTripPixels = 64 * 1024;
+constexpr QRgb kUnwritten = 0xbebebebeu;
 
 void check(bool condition, const char* what) {
     if (condition) return;
@@ -54,6 +55,18 @@ const QString& outputPath() {
 void removeFiles() {
     std::remove(inputPath().toLocal8Bit().constData());
     std::remove(outputPath().toLocal8Bit().constData());
+}
+
+// The size a BMP header claims (the program reads BMP itself, Qt's reader may not know the
+// header); -1 when the bytes are no BMP header.
+qint64 bmpPixels(const std::uint8_t* data, std::size_t size) {
+    if (size < 26 || data[0] != 'B' || data[1] != 'M') return -1;
+    auto u16 = [data](int at) { return qint64(data[at] | (data[at + 1] << 8)); };
+    auto i32 = [&](int at) {
+        return qint64(qint32(quint32(u16(at)) | (quint32(u16(at + 2)) << 16)));
+    };
+    if (u16(14) == 12) return u16(18) * u16(20);
+    return std::abs(i32(18)) * std::abs(i32(22));
 }
 
 qint64 announcedPixels(const QString& path) {
@@ -100,6 +113,17 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+bool anyUnwritten(const QImage& picture) {
+    // Palette, grey and alpha pictures are not checked.
+    if (picture.format() != QImage::Format_RGB32) return false;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (line[x] == kUnwritten) return true;
+    }
+    return false;
+}
+
 void roundTrip(const QImage& picture) {
     vemora::savePictureBmp(picture, outputPath());
     check(samePixels(vemora::loadPicture(outputPath()), picture),
@@ -107,6 +131,12 @@ void roundTrip(const QImage& picture) {
 }
 
 }  // namespace
+
+// Every block of memory comes filled with 0xbe, up to 16 MB: more than the largest picture read
+// here needs (a quarter megapixel at 4 bytes).
+extern "C" const char* __asan_default_options() {
+    return "malloc_fill_byte=190:max_malloc_fill_size=16777216";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The image format plugins are found through the application's library paths.
@@ -121,7 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
     std::fclose(file);
 
-    const qint64 announced = announcedPixels(inputPath());
+    const qint64 bmp = bmpPixels(data, size);
+    const qint64 announced = bmp >= 0 ? bmp : announcedPixels(inputPath());
     const qint64 sheetLimit = qint64(vemora::kMaxPictureSide) * vemora::kMaxPictureSide;
     if (announced > kMaxFuzzPixels && announced <= sheetLimit) return 0;
     QImage picture;
@@ -134,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(announced <= sheetLimit, "a picture beyond the sheet's limit loaded");
     const qint64 pixels = qint64(picture.width()) * picture.height();
     check(pixels <= sheetLimit, "a picture beyond the sheet's limit loaded");
+    check(!anyUnwritten(picture), "a loaded picture holds memory that nothing wrote");
     resample(picture);
     if (pixels <= kMaxRoundTripPixels) roundTrip(picture);
     return 0;

@@ -55,7 +55,8 @@ void loadOntoSheet(MainWindow& form) {
     if (form.check(6)->isChecked()) {
         readResampleSettings(form);
         sheet.clear();
-        resamplePicture(form, sheet.canvas().picture());
+        // The picture as the sheet shows it: transparent parts over the sheet's colour.
+        resamplePicture(form, sheet.image());
         form.setWindowTitle(MainWindow::kCaption);
     }
     m.picH = sheet.canvas().height();

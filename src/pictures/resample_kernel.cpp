@@ -1,11 +1,24 @@
+// Built with -ffp-contract=off: every multiplication and addition below is rounded on its own,
+// as the definition of the resampling rounds it; a fused multiply-add would change the bits.
+
 #include "pictures/resample_kernel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the deliberately undefined registers of its own intrinsics for uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#define VEMORA_RESAMPLE_SIMD 1
+#endif
 
 #include "platform/failure.h"
 #include "platform/image_buffer.h"
@@ -17,9 +30,26 @@ namespace {
 // Below this many output pixels a second thread costs more than it saves.
 constexpr std::int64_t kParallelPixels = 1 << 18;
 
+// What every row shares: per output column J the source columns x0 and x1 (the last column
+// repeated beyond the edge), the weights 1 - fx and fx, where its noise draws lie among the
+// row's, and the list of source columns that the row reads at all.
 struct Columns {
-    std::vector<std::int32_t> x0, x1;  // source columns, clamped to the last one
+    std::vector<std::int32_t> x0, x1;
     std::vector<float> fx;
+    std::vector<double> keepX, takeX;
+    std::vector<std::int32_t> need;        // source columns read, ascending
+    std::vector<std::int32_t> pos0, pos1;  // x0 and x1 as places in need
+    // For each run of 8 output columns from a multiple of 8: whether all of its places lie within
+    // 16 of the run's first pos0 (then two loads and a permutation fetch them), and the places
+    // relative to it.
+    std::vector<std::uint8_t> near8;
+    std::vector<std::int64_t> rel0, rel1;
+    // Whether every column of a run of 8 draws: its 24 factors then lie in a row.
+    std::vector<std::uint8_t> drawing8;
+    // The factors of a row lie in a table whose entry 0 is the number drawn before the row and
+    // entry 1 + n the row's n-th draw. Column J reads entries drawBase + channel * drawStep:
+    // three new draws where fx > 0, the last drawn number three times where fx is 0.
+    std::vector<std::int32_t> drawBase, drawStep;
     std::int64_t drawsPerRow = 0;
 };
 
@@ -27,9 +57,71 @@ struct Columns {
 // near[c] = p * c * (1 - fy) / 100 and far[c] = p * c * fy / 100, in 64-bit reals, formed left
 // to right exactly as the per-pixel formula forms them, so that a lookup gives the same bits.
 struct RowTerms {
-    double near[3][256];
-    double far[3][256];
+    alignas(64) double near[3][256];
+    alignas(64) double far[3][256];
 };
+
+// One thread's working memory for a row.
+struct RowScratch {
+    RowTerms terms;
+    std::vector<double> blend[3];  // per place in Columns::need: blue, green, red
+    std::vector<double> factor;
+};
+
+struct RowInput {
+    const Columns* columns;
+    const QRgb* lower;  // source row y0
+    const QRgb* upper;  // source row y1
+    QRgb* out;
+    float fy;
+    std::int16_t percent[3];  // blue, green, red
+    float noise;
+    RandomGenerator* random;
+};
+
+double noiseFactor(float noise, float r) {
+    return (double(noise) - 2.0 * double(noise) * double(r)) / 100.0 + 1.0;
+}
+
+// The byte a value becomes: rounded to nearest, ties to even (one instruction, unlike
+// nearbyint); values from 255.5 up give 255, so no value is too large to convert; a value below
+// 0 gives a negative result, which no byte holds.
+int roundToByte(double v, bool& negative) {
+    const long rounded = std::lrint(v < 256.0 ? v : 256.0);
+    negative |= rounded < 0;
+    return rounded > 255 ? 255 : int(rounded);
+}
+
+void blendColumnsFrom(std::int32_t first, const Columns& cols, const QRgb* lower, const QRgb* upper,
+                      const RowTerms& terms, RowScratch& s) {
+    for (std::size_t k = std::size_t(first); k < cols.need.size(); ++k) {
+        const QRgb p0 = lower[cols.need[k]], p1 = upper[cols.need[k]];
+        for (int ch = 0; ch < 3; ++ch) {
+            const int shift = 8 * ch;
+            s.blend[ch][k] = double(
+                float(terms.near[ch][(p0 >> shift) & 0xff] + terms.far[ch][(p1 >> shift) & 0xff]));
+        }
+    }
+}
+
+bool outputPixelsFrom(std::int32_t first, const Columns& cols, const RowScratch& s, bool noisy,
+                      QRgb* out) {
+    bool negative = false;
+    for (std::size_t J = std::size_t(first); J < cols.keepX.size(); ++J) {
+        int value[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            double v = cols.keepX[J] * s.blend[ch][std::size_t(cols.pos0[J])] +
+                       cols.takeX[J] * s.blend[ch][std::size_t(cols.pos1[J])];
+            if (noisy) v *= s.factor[std::size_t(cols.drawBase[J] + ch * cols.drawStep[J])];
+            value[ch] = roundToByte(v, negative);
+        }
+        out[J] = qRgb(value[2], value[1], value[0]);
+    }
+    return !negative;
+}
+
+// The row without vector instructions: the same steps one value at a time.
+namespace plain {
 
 void fillTerms(RowTerms& terms, float fy, const std::int16_t percent[3]) {
     const double keep = 1.0 - double(fy), take = double(fy);
@@ -42,21 +134,202 @@ void fillTerms(RowTerms& terms, float fy, const std::int16_t percent[3]) {
     }
 }
 
+bool fastRow(const RowInput& in, RowScratch& s) {
+    fillTerms(s.terms, in.fy, in.percent);
+    blendColumnsFrom(0, *in.columns, in.lower, in.upper, s.terms, s);
+    const bool noisy = in.noise != 0.0f;
+    if (noisy) {
+        s.factor[0] = noiseFactor(in.noise, in.random->last());
+        for (std::int64_t n = 0; n < in.columns->drawsPerRow; ++n)
+            s.factor[std::size_t(1 + n)] = noiseFactor(in.noise, in.random->advance());
+    }
+    return outputPixelsFrom(0, *in.columns, s, noisy, in.out);
+}
+
+}  // namespace plain
+
+#ifdef VEMORA_RESAMPLE_SIMD
+
+#if defined(__clang__)
+#define VEMORA_TARGET_BEGIN(isa) \
+    _Pragma(                     \
+        VEMORA_STRINGIFY(clang attribute push(__attribute__((target(isa))), apply_to = function)))
+#define VEMORA_TARGET_END _Pragma("clang attribute pop")
+#else
+#define VEMORA_TARGET_BEGIN(isa) \
+    _Pragma("GCC push_options") _Pragma(VEMORA_STRINGIFY(GCC target(isa)))
+#define VEMORA_TARGET_END _Pragma("GCC pop_options")
+#endif
+#define VEMORA_STRINGIFY(x) #x
+
+VEMORA_TARGET_BEGIN("avx512f,avx512vl,avx2")
+namespace avx512 {
+
+constexpr int kLanes = 8;
+using D = __m512d;
+using I = __m256i;
+inline D laneIndex() {
+    return _mm512_set_pd(7, 6, 5, 4, 3, 2, 1, 0);
+}
+inline D gather(const double* base, I index) {
+    return _mm512_i32gather_pd(index, base, 8);
+}
+// Where the eight output columns from J read their two blended columns: near each other, two
+// loads and a permutation; else a gather.
+struct Picker {
+    bool near;
+    std::int32_t first;
+    __m512i rel0, rel1;
+    I pos0, pos1;
+};
+inline Picker picker(const Columns& cols, std::int32_t J) {
+    Picker p;
+    p.near = cols.near8[std::size_t(J) / 8] != 0;
+    p.first = cols.pos0[std::size_t(J)];
+    p.rel0 = _mm512_loadu_si512(cols.rel0.data() + J);
+    p.rel1 = _mm512_loadu_si512(cols.rel1.data() + J);
+    p.pos0 = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.pos0.data() + J));
+    p.pos1 = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.pos1.data() + J));
+    return p;
+}
+inline void pick(const Picker& p, const double* blend, D& a, D& b) {
+    if (p.near) {
+        const D low = _mm512_loadu_pd(blend + p.first), high = _mm512_loadu_pd(blend + p.first + 8);
+        a = _mm512_permutex2var_pd(low, p.rel0, high);
+        b = _mm512_permutex2var_pd(low, p.rel1, high);
+    } else {
+        a = gather(blend, p.pos0);
+        b = gather(blend, p.pos1);
+    }
+}
+// The noise factors of the eight output columns from J, per channel: where all of them draw,
+// the 24 factors lie in a row and are dealt out to the channels by permutations.
+inline void pickFactors(const Columns& cols, std::int32_t J, const double* factor, D f[3]) {
+    const std::int32_t base = cols.drawBase[std::size_t(J)];
+    if (cols.drawing8[std::size_t(J) / 8]) {
+        const D f0 = _mm512_loadu_pd(factor + base), f1 = _mm512_loadu_pd(factor + base + 8),
+                f2 = _mm512_loadu_pd(factor + base + 16);
+        // Channel c of lane i is factor 3i + c: lanes up to 15 from the first two loads, the rest
+        // from the third.
+        f[0] = _mm512_mask_permutexvar_pd(
+            _mm512_permutex2var_pd(f0, _mm512_set_epi64(0, 0, 15, 12, 9, 6, 3, 0), f1), 0xc0,
+            _mm512_set_epi64(5, 2, 0, 0, 0, 0, 0, 0), f2);
+        f[1] = _mm512_mask_permutexvar_pd(
+            _mm512_permutex2var_pd(f0, _mm512_set_epi64(0, 0, 0, 13, 10, 7, 4, 1), f1), 0xe0,
+            _mm512_set_epi64(6, 3, 0, 0, 0, 0, 0, 0), f2);
+        f[2] = _mm512_mask_permutexvar_pd(
+            _mm512_permutex2var_pd(f0, _mm512_set_epi64(0, 0, 0, 14, 11, 8, 5, 2), f1), 0xe0,
+            _mm512_set_epi64(7, 4, 1, 0, 0, 0, 0, 0), f2);
+        return;
+    }
+    const I step = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.drawStep.data() + J));
+    I draw = _mm256_loadu_si256(reinterpret_cast<const I*>(cols.drawBase.data() + J));
+    for (int ch = 0; ch < 3; ++ch, draw = _mm256_add_epi32(draw, step))
+        f[ch] = gather(factor, draw);
+}
+#define VD(x) _mm512_##x
+#define VI(x) _mm256_##x
+#define VSI(x) _mm256_##x##_si256
+#define VCASTPS _mm256_castsi256_ps
+#include "pictures/resample_simd_ops.inc"
+// The row after the operations it uses.
+#include "pictures/resample_row_simd.inc"
+#undef VD
+#undef VI
+#undef VSI
+#undef VCASTPS
+
+}  // namespace avx512
+VEMORA_TARGET_END
+
+VEMORA_TARGET_BEGIN("avx2")
+namespace avx2 {
+
+constexpr int kLanes = 4;
+using D = __m256d;
+using I = __m128i;
+inline D laneIndex() {
+    return _mm256_set_pd(3, 2, 1, 0);
+}
+inline D gather(const double* base, I index) {
+    return _mm256_i32gather_pd(base, index, 8);
+}
+struct Picker {
+    I pos0, pos1;
+};
+inline Picker picker(const Columns& cols, std::int32_t J) {
+    return {_mm_loadu_si128(reinterpret_cast<const I*>(cols.pos0.data() + J)),
+            _mm_loadu_si128(reinterpret_cast<const I*>(cols.pos1.data() + J))};
+}
+inline void pick(const Picker& p, const double* blend, D& a, D& b) {
+    a = gather(blend, p.pos0);
+    b = gather(blend, p.pos1);
+}
+inline void pickFactors(const Columns& cols, std::int32_t J, const double* factor, D f[3]) {
+    const I step = _mm_loadu_si128(reinterpret_cast<const I*>(cols.drawStep.data() + J));
+    I draw = _mm_loadu_si128(reinterpret_cast<const I*>(cols.drawBase.data() + J));
+    for (int ch = 0; ch < 3; ++ch, draw = _mm_add_epi32(draw, step)) f[ch] = gather(factor, draw);
+}
+#define VD(x) _mm256_##x
+#define VI(x) _mm_##x
+#define VSI(x) _mm_##x##_si128
+#define VCASTPS _mm_castsi128_ps
+#include "pictures/resample_simd_ops.inc"
+// The row after the operations it uses.
+#include "pictures/resample_row_simd.inc"
+#undef VD
+#undef VI
+#undef VSI
+#undef VCASTPS
+
+}  // namespace avx2
+VEMORA_TARGET_END
+
+#endif  // VEMORA_RESAMPLE_SIMD
+
+using FastRow = bool (*)(const RowInput&, RowScratch&);
+
+FastRow fastRowOf(ResamplePath path) {
+    switch (path) {
+#ifdef VEMORA_RESAMPLE_SIMD
+        case ResamplePath::Avx512:
+            return &avx512::fastRow;
+        case ResamplePath::Avx2:
+            return &avx2::fastRow;
+#endif
+        default:
+            return &plain::fastRow;
+    }
+}
+
+ResamplePath bestPath() {
+    if (resamplePathAvailable(ResamplePath::Avx512)) return ResamplePath::Avx512;
+    if (resamplePathAvailable(ResamplePath::Avx2)) return ResamplePath::Avx2;
+    return ResamplePath::Plain;
+}
+
 struct Job {
     const QImage* source;
     QImage* output;
     const Columns* columns;
     const ResampleSettings* settings;
     float stepY;
+    FastRow fastRow;
 };
 
 struct RowFailure {
     std::int32_t row;
 };
 
-// Output row I (from the bottom) into its scan line; the generator is where a single pass would
-// be at the start of the row and ends where it would be at its end.
-void computeRow(const Job& job, std::int32_t I, RandomGenerator& random, RowTerms& terms) {
+struct RowPlace {
+    const QRgb* lower;
+    const QRgb* upper;
+    QRgb* out;
+    float fy;
+};
+
+// Where output row I (from the bottom) reads and writes. Fails for a source row beyond the last.
+RowPlace placeRow(const Job& job, std::int32_t I) {
     const QImage& src = *job.source;
     const std::int32_t h = src.height();
     const float sy = float(double(job.stepY) * double(I));
@@ -65,20 +338,24 @@ void computeRow(const Job& job, std::int32_t I, RandomGenerator& random, RowTerm
     const std::int32_t row0 = std::int32_t(y0), row1 = row0 + 1;
     if (row0 < 0 || row1 >= h) throw RowFailure{I};  // a row beyond the last one is refused
     // Rows count from the bottom; scan lines from the top.
-    const auto* lower = reinterpret_cast<const QRgb*>(src.constScanLine(h - 1 - row0));
-    const auto* upper = reinterpret_cast<const QRgb*>(src.constScanLine(h - 1 - row1));
-    auto* out = reinterpret_cast<QRgb*>(job.output->scanLine(job.output->height() - 1 - I));
+    return {reinterpret_cast<const QRgb*>(src.constScanLine(h - 1 - row0)),
+            reinterpret_cast<const QRgb*>(src.constScanLine(h - 1 - row1)),
+            reinterpret_cast<QRgb*>(job.output->scanLine(job.output->height() - 1 - I)), fy};
+}
+
+// Output row I pixel by pixel, as the definition states it, drawing from the generator as it
+// goes; throws at the first value below 0. It decides where a failing row stops.
+void definitionRow(const Job& job, std::int32_t I, RandomGenerator& random, RowTerms& terms) {
+    const RowPlace at = placeRow(job, I);
     const ResampleSettings& s = *job.settings;
     const std::int16_t percent[3] = {s.percentB, s.percentG, s.percentR};
-    fillTerms(terms, fy, percent);
+    plain::fillTerms(terms, at.fy, percent);
     const Columns& cols = *job.columns;
-    const double noise = s.noisePercent;
     const bool noisy = s.noisePercent != 0.0f;
     for (std::int32_t J = 0; J < s.picW; ++J) {
-        const QRgb p00 = lower[cols.x0[J]], p10 = lower[cols.x1[J]];
-        const QRgb p01 = upper[cols.x0[J]], p11 = upper[cols.x1[J]];
+        const QRgb p00 = at.lower[cols.x0[J]], p10 = at.lower[cols.x1[J]];
+        const QRgb p01 = at.upper[cols.x0[J]], p11 = at.upper[cols.x1[J]];
         const float fx = cols.fx[J];
-        const double keepX = 1.0 - double(fx), takeX = double(fx);
         int value[3];
         for (int ch = 0; ch < 3; ++ch) {  // blue, green, red
             const int shift = 8 * ch;
@@ -86,34 +363,89 @@ void computeRow(const Job& job, std::int32_t I, RandomGenerator& random, RowTerm
                 float(terms.near[ch][(p00 >> shift) & 0xff] + terms.far[ch][(p01 >> shift) & 0xff]);
             const float b =
                 float(terms.near[ch][(p10 >> shift) & 0xff] + terms.far[ch][(p11 >> shift) & 0xff]);
-            double v = keepX * double(a) + takeX * double(b);
-            // Without noise the factor is exactly 1 whatever is drawn; the generator is then
-            // advanced past the whole picture at the end instead of draw by draw.
-            if (noisy) v *= (noise - 2.0 * noise * double(random.next(fx))) / 100.0 + 1.0;
-            // The rounding mode is to nearest, ties to even: one instruction, unlike nearbyint.
-            const long rounded = std::lrint(v);
-            if (rounded < 0) throw RowFailure{I};  // no byte holds a value below 0
-            value[ch] = rounded > 255 ? 255 : int(rounded);
+            double v = (1.0 - double(fx)) * double(a) + double(fx) * double(b);
+            if (noisy) v *= noiseFactor(s.noisePercent, random.next(fx));
+            bool negative = false;
+            value[ch] = roundToByte(v, negative);
+            if (negative) throw RowFailure{I};  // no byte holds a value below 0
         }
-        out[J] = qRgb(value[2], value[1], value[0]);
+        at.out[J] = qRgb(value[2], value[1], value[0]);
     }
+}
+
+// Output row I by the fast path; the generator ends where the definition leaves it after the
+// row. A row that fails is reported, the generator then standing anywhere.
+void computeRow(const Job& job, std::int32_t I, RandomGenerator& random, RowScratch& scratch) {
+    const RowPlace at = placeRow(job, I);
+    const ResampleSettings& s = *job.settings;
+    const RowInput in{job.columns,    at.lower, at.upper,
+                      at.out,         at.fy,    {s.percentB, s.percentG, s.percentR},
+                      s.noisePercent, &random};
+    if (!job.fastRow(in, scratch)) throw RowFailure{I};
 }
 
 Columns makeColumns(std::int32_t w, std::int32_t picW, float stepX) {
     Columns cols;
-    cols.x0.resize(std::size_t(picW));
-    cols.x1.resize(std::size_t(picW));
-    cols.fx.resize(std::size_t(picW));
-    for (std::int32_t J = 0; J < picW; ++J) {
+    const std::size_t n = std::size_t(picW);
+    cols.x0.resize(n);
+    cols.x1.resize(n);
+    cols.fx.resize(n);
+    cols.keepX.resize(n);
+    cols.takeX.resize(n);
+    cols.drawBase.resize(n);
+    cols.drawStep.resize(n);
+    std::vector<std::int32_t> place(std::size_t(w), -1);
+    for (std::size_t J = 0; J < n; ++J) {
         const float sx = float(double(stepX) * double(J));
         const double x0 = std::floor(double(sx));
-        cols.fx[std::size_t(J)] = float(double(sx) - x0);
+        const float fx = float(double(sx) - x0);
+        cols.fx[J] = fx;
+        cols.keepX[J] = 1.0 - double(fx);
+        cols.takeX[J] = double(fx);
         // Positions in the padding of a row, or beyond it, repeat the last column.
-        cols.x0[std::size_t(J)] = std::int32_t(std::min(x0, double(w - 1)));
-        cols.x1[std::size_t(J)] = std::int32_t(std::min(x0 + 1, double(w - 1)));
-        if (cols.fx[std::size_t(J)] > 0.0f) cols.drawsPerRow += 3;
+        cols.x0[J] = std::int32_t(std::min(x0, double(w - 1)));
+        cols.x1[J] = std::int32_t(std::min(x0 + 1, double(w - 1)));
+        place[std::size_t(cols.x0[J])] = place[std::size_t(cols.x1[J])] = 0;
+        const bool draws = fx > 0.0f;
+        cols.drawBase[J] = std::int32_t(cols.drawsPerRow) + (draws ? 1 : 0);
+        cols.drawStep[J] = draws ? 1 : 0;
+        if (draws) cols.drawsPerRow += 3;
+    }
+    for (std::int32_t x = 0; x < w; ++x)
+        if (place[std::size_t(x)] == 0) {
+            place[std::size_t(x)] = std::int32_t(cols.need.size());
+            cols.need.push_back(x);
+        }
+    cols.pos0.resize(n);
+    cols.pos1.resize(n);
+    for (std::size_t J = 0; J < n; ++J) {
+        cols.pos0[J] = place[std::size_t(cols.x0[J])];
+        cols.pos1[J] = place[std::size_t(cols.x1[J])];
+    }
+    cols.near8.assign((n + 7) / 8, 0);
+    cols.rel0.resize(n);
+    cols.rel1.resize(n);
+    for (std::size_t J = 0; J < n; ++J) {
+        const std::int32_t first = cols.pos0[J / 8 * 8];
+        cols.rel0[J] = cols.pos0[J] - first;
+        cols.rel1[J] = cols.pos1[J] - first;
+    }
+    cols.drawing8.assign((n + 7) / 8, 0);
+    for (std::size_t run = 0; run * 8 + 8 <= n; ++run) {
+        cols.near8[run] = cols.rel1[run * 8 + 7] < 16;  // places only grow along a run
+        cols.drawing8[run] = std::all_of(cols.drawStep.begin() + std::ptrdiff_t(run * 8),
+                                         cols.drawStep.begin() + std::ptrdiff_t(run * 8 + 8),
+                                         [](std::int32_t step) { return step == 1; });
     }
     return cols;
+}
+
+std::unique_ptr<RowScratch> makeScratch(const Columns& cols) {
+    auto scratch = std::make_unique<RowScratch>();
+    // Room for the second load of a run that begins near the end.
+    for (auto& blend : scratch->blend) blend.resize(cols.need.size() + 16);
+    scratch->factor.resize(std::size_t(cols.drawsPerRow) + 1);
+    return scratch;
 }
 
 // Rows [first, last) in order; stops at the first failing row and reports it. done counts the
@@ -121,11 +453,11 @@ Columns makeColumns(std::int32_t w, std::int32_t picW, float stepX) {
 std::int32_t computeRows(const Job& job, std::int32_t first, std::int32_t last,
                          RandomGenerator& random, const std::atomic<std::int32_t>& stopBefore,
                          const std::function<void(std::int32_t)>* afterRow, std::int32_t& done) {
-    auto terms = std::make_unique<RowTerms>();
+    const auto scratch = makeScratch(*job.columns);
     for (std::int32_t I = first; I < last; ++I) {
         if (I >= stopBefore.load(std::memory_order_relaxed)) return -1;
         try {
-            computeRow(job, I, random, *terms);
+            computeRow(job, I, random, *scratch);
         } catch (const RowFailure& failure) {
             return failure.row;
         }
@@ -136,6 +468,22 @@ std::int32_t computeRows(const Job& job, std::int32_t first, std::int32_t last,
 }
 
 }  // namespace
+
+bool resamplePathAvailable(ResamplePath path) {
+    switch (path) {
+        case ResamplePath::Best:
+        case ResamplePath::Plain:
+            return true;
+#ifdef VEMORA_RESAMPLE_SIMD
+        case ResamplePath::Avx512:
+            return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+        case ResamplePath::Avx2:
+            return __builtin_cpu_supports("avx2");
+#endif
+        default:
+            return false;
+    }
+}
 
 std::int32_t dibStride(std::int32_t width) {
     const std::int64_t bytes = (3 * std::int64_t(width) + 3) & ~std::int64_t(3);
@@ -153,11 +501,13 @@ float resampleStepY(std::int32_t sourceHeight, std::int32_t picH) {
 }
 
 QImage resampleImage(const QImage& source, const ResampleSettings& settings,
-                     RandomGenerator& random, const std::function<void(std::int32_t)>& afterRow) {
+                     RandomGenerator& random, const std::function<void(std::int32_t)>& afterRow,
+                     ResamplePath path) {
     if (source.isNull() || source.width() <= 0 || source.height() <= 0)
         throw Failure(QStringLiteral("no picture to resample"));
     if (settings.picW <= 0 || settings.picH <= 0)
         throw Failure(QStringLiteral("target size must be positive"));
+    if (!resamplePathAvailable(path)) throw Failure(QStringLiteral("no such resampling path"));
     const QImage src = source.format() == QImage::Format_RGB32
                            ? source
                            : source.convertToFormat(QImage::Format_RGB32);
@@ -166,7 +516,8 @@ QImage resampleImage(const QImage& source, const ResampleSettings& settings,
     const float stepY = resampleStepY(h, settings.picH);
     const Columns columns = makeColumns(w, settings.picW, stepX);
     QImage output = allocateImage(settings.picW, settings.picH);
-    const Job job{&src, &output, &columns, &settings, stepY};
+    const Job job{&src,      &output, &columns,
+                  &settings, stepY,   fastRowOf(path == ResamplePath::Best ? bestPath() : path)};
 
     const std::int32_t picH = settings.picH;
     const RandomGenerator start = random;
@@ -209,7 +560,7 @@ QImage resampleImage(const QImage& source, const ResampleSettings& settings,
     if (failedRow >= 0) {
         auto terms = std::make_unique<RowTerms>();
         try {
-            computeRow(job, failedRow, random, *terms);
+            definitionRow(job, failedRow, random, *terms);
         } catch (const RowFailure&) {
         }
         throw Failure(QStringLiteral("resampling failed at row %1").arg(failedRow));

@@ -22,14 +22,21 @@ struct ResampleSettings {
 float resampleStepX(std::int32_t sourceWidth, std::int32_t picW);
 float resampleStepY(std::int32_t sourceHeight, std::int32_t picH);
 
+// The instructions that compute the rows: the best this processor has, or one chosen (for the
+// tests, which hold every path to the definition). Every path gives the same bits.
+enum class ResamplePath { Best = 0, Avx512 = 1, Avx2 = 2, Plain = 3 };
+bool resamplePathAvailable(ResamplePath path);
+
 // Resamples source (any format; read as opaque 24-bit colour) to picW x picH by bilinear
 // interpolation, channel percentages and noise, drawing the noise from random exactly as a single
 // pass over the rows from the bottom up would (blue, green, red per pixel; a draw at a whole
 // source position repeats the last number). afterRow(I) is called after output row I (counted
 // from the bottom) in order. Fails for a target of 0 or less, a source less than 2 rows high or
 // without pixels, and a channel value below 0. Columns at or beyond the source's last repeat it.
-// Rows are computed on up to two threads; the result is the same bit for bit.
+// Rows are computed on up to two threads; the result is the same bit for bit. Fails for a path
+// this processor lacks.
 QImage resampleImage(const QImage& source, const ResampleSettings& settings,
-                     RandomGenerator& random, const std::function<void(std::int32_t)>& afterRow);
+                     RandomGenerator& random, const std::function<void(std::int32_t)>& afterRow,
+                     ResamplePath path = ResamplePath::Best);
 
 }  // namespace vemora

@@ -13,6 +13,10 @@ class MainWindow;
 // every row, and leaves the result on the sheet, sized to it.
 void resamplePicture(MainWindow& form, const QImage& picture);
 
+// The progress after output row I of picH, in whole percent. Fails for picH = 1 (no progress
+// to divide by).
+double resampleProgress(std::int32_t picH, std::int32_t I);
+
 // The caption while output row I of picH is being done. Fails for picH = 1 (no progress to
 // divide by).
 QString resampleCaption(std::int32_t picW, std::int32_t picH, std::int32_t I);

@@ -217,6 +217,14 @@ void Canvas::setDrawing(const QImage& image) {
     notify(image_.rect());
 }
 
+void Canvas::setDrawingResized(const QImage& image) {
+    if (image.isNull() || image.format() != kCanvasFormat)
+        throw Failure(QStringLiteral("a drawing of another format"));
+    image_ = image;
+    blank_ = false;
+    notify(image_.rect());
+}
+
 void Canvas::setScale(double left, double top, double right, double bottom) {
     scaleLeft_ = left;
     scaleTop_ = top;

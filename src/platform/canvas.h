@@ -48,6 +48,9 @@ public:
     // Replaces the whole image by a finished picture of the same size, which lies over the
     // background picture as a drawing would (shared, not copied). Fails for another size.
     void setDrawing(const QImage& image);
+    // The same for a finished picture of any size, which the canvas takes: what resize() and
+    // then setDrawing() leave, without filling the new size first.
+    void setDrawingResized(const QImage& image);
 
     // User scale: (left, top) is the top-left corner, (right, bottom) the bottom-right corner of
     // the image. top > bottom makes y grow upward.

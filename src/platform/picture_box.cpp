@@ -67,6 +67,11 @@ void PictureBox::setPictureSize(int width, int height) {
     syncWidgetSize();
 }
 
+void PictureBox::setDrawingResized(const QImage& image) {
+    canvas_->setDrawingResized(image);
+    syncWidgetSize();
+}
+
 void PictureBox::markDirty(const QRect& rect) {
     // Thousands of points drawn in one action make one repaint of their bounding box, not
     // thousands of small ones: the region is collected and handed over once per event loop pass.

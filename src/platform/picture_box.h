@@ -30,6 +30,8 @@ public:
     void setPicture(const QImage& picture);
     // Sizes the image and the widget together (pixels).
     void setPictureSize(int width, int height);
+    // Shows a finished picture as the drawing over the background picture and takes its size.
+    void setDrawingResized(const QImage& image);
     void clear() { canvas_->clear(); }
     void refresh();  // show the image now
 

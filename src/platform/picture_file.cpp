@@ -1,10 +1,16 @@
 #include "platform/picture_file.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QSaveFile>
+#include <QStringList>
 
+#include "platform/bmp_file.h"
 #include "platform/failure.h"
+#include "platform/gif_file.h"
+#include "platform/image_buffer.h"
+#include "platform/png_file.h"
 
 namespace vemora {
 
@@ -15,12 +21,59 @@ bool tooManyPixels(QSize size) {
     return qint64(size.width()) * size.height() > qint64(kMaxPictureSide) * kMaxPictureSide;
 }
 
-}  // namespace
+[[noreturn]] void cannotRead(const QString& fileName, const QString& why) {
+    throw Failure(QStringLiteral("cannot read picture %1: %2").arg(fileName, why));
+}
 
-QImage loadPicture(const QString& fileName) {
-    if (fileName.isEmpty()) return QImage();
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
+// What the readers say while they work: the JPEG reader tells of a file cut short or damaged
+// only this way, and still hands out a picture with grey where the data was missing.
+class ReaderMessages {
+public:
+    ReaderMessages() : previous_(qInstallMessageHandler(&ReaderMessages::collect)) {
+        current_ = this;
+    }
+    ~ReaderMessages() {
+        current_ = nullptr;
+        qInstallMessageHandler(previous_);
+    }
+    ReaderMessages(const ReaderMessages&) = delete;
+    ReaderMessages& operator=(const ReaderMessages&) = delete;
+
+    const QStringList& messages() const { return messages_; }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (current_) current_->messages_.append(message);
+    }
+
+    static inline ReaderMessages* current_ = nullptr;
+    QtMessageHandler previous_;
+    QStringList messages_;
+};
+
+// A JPEG warning that says part of the picture is missing or made up. Stray bytes between two
+// segments cost the picture nothing and are common in files from cameras.
+bool picturePartlyMissing(const QStringList& messages) {
+    for (const QString& m : messages)
+        if (!m.contains(QLatin1String("extraneous bytes"))) return true;
+    return false;
+}
+
+// A colour no reader writes into an opaque 32-bit picture (its top byte is 0): whatever still
+// holds it after a read was never written.
+constexpr QRgb kUnwritten = 0x00a55ac3u;
+
+bool anyUnwritten(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == kUnwritten) return true;
+    }
+    return false;
+}
+
+QImage readWithQt(QIODevice& device, const QString& fileName, const QByteArray& gifBytes) {
+    QImageReader reader(&device);
     // Room for the largest sheet (32767 x 32767 at 4 bytes a pixel), in megabytes.
     reader.setAllocationLimit(4 * 1024 + 1);
     // A side beyond the sheet's limit is refused later, where the size becomes a scroll range,
@@ -28,27 +81,73 @@ QImage loadPicture(const QString& fileName) {
     const QSize size = reader.size();
     if (size.isValid() && tooManyPixels(size))
         throw Failure(QStringLiteral("picture too large: %1").arg(fileName));
-    QImage picture = reader.read();
-    if (picture.isNull())
-        throw Failure(
-            QStringLiteral("cannot read picture %1: %2").arg(fileName, reader.errorString()));
+    const QByteArray format = reader.format();
+    if (!gifBytes.isEmpty() && !gifFirstPictureComplete(gifBytes))
+        cannotRead(fileName, QStringLiteral("the file ends before its picture does"));
+    // An opaque picture is read into memory of our own, marked first, where the reader keeps
+    // it (it does when the size and format are the ones it will use).
+    QImage picture;
+    const bool marked =
+        size.isValid() && !size.isEmpty() && reader.imageFormat() == QImage::Format_RGB32;
+    if (marked) {
+        picture = allocateImage(size.width(), size.height());
+        picture.fill(kUnwritten);
+    }
+    const uchar* const markedBits = marked ? picture.constBits() : nullptr;
+    bool read = false;
+    QStringList messages;
+    {
+        ReaderMessages collected;
+        read = reader.read(&picture);
+        messages = collected.messages();
+    }
+    if (!read || picture.isNull()) cannotRead(fileName, reader.errorString());
+    if ((format == "jpeg" || format == "jpg") && picturePartlyMissing(messages))
+        cannotRead(fileName, messages.join(QLatin1Char(' ')));
+    if (marked && picture.constBits() == markedBits && anyUnwritten(picture))
+        cannotRead(fileName, QStringLiteral("the reader left pixels unwritten"));
     if (tooManyPixels(picture.size()))
         throw Failure(QStringLiteral("picture too large: %1").arg(fileName));
     return picture;
 }
 
-void savePictureBmp(const QImage& picture, const QString& fileName) {
+}  // namespace
+
+QImage loadPicture(const QString& fileName) {
+    if (fileName.isEmpty()) return QImage();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        cannotRead(fileName, file.errorString());
+    const QByteArray head = file.read(6);
+    if (looksLikeBmp(head)) return readBmp(file);
+    if (!file.seek(0)) cannotRead(fileName, file.errorString());
+    if (head.startsWith("\x89PNG") && !pngChunksWithinFile(file))
+        cannotRead(fileName, QStringLiteral("the file ends before its picture does"));
+    if (head.startsWith("GIF8")) {
+        // A GIF is checked for completeness before it is read; it is small enough to hold.
+        QByteArray bytes = file.readAll();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return readWithQt(buffer, fileName, bytes);
+    }
+    return readWithQt(file, fileName, QByteArray());
+}
+
+void savePictureBmp(const QImage& picture, const QString& fileName, qint32 xPelsPerMeter,
+                    qint32 yPelsPerMeter) {
     if (picture.isNull()) throw Failure(QStringLiteral("no picture to save"));
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Failure(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
-    // Qt's BMP writer stores 32-bit pictures without alpha at 24 bits a pixel, but palette and
-    // grey pictures at 1, 4 or 8 bits: everything else goes through that one format.
+    // Palette, grey and alpha pictures are stored as the opaque colours Qt converts them to.
     const QImage opaque = picture.format() == QImage::Format_RGB32
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(opaque) || !file.commit())
+    // 0 keeps the density the picture carries (72 dots per inch when it has none).
+    auto density = [](qint32 given, int own) { return given != 0 ? given : own != 0 ? own : 2834; };
+    if (!writeBmp24(opaque, file, density(xPelsPerMeter, opaque.dotsPerMeterX()),
+                    density(yPelsPerMeter, opaque.dotsPerMeterY())) ||
+        !file.commit())
         throw Failure(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
 }
 

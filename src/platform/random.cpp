@@ -7,12 +7,12 @@ namespace {
 constexpr std::uint32_t kMultiplier = 1664525u;
 constexpr std::uint32_t kIncrement = 1013904223u;
 
+}  // namespace
+
 // The top 24 bits of the state, scaled into [0, 1); 24 bits fit a float's mantissa exactly.
-float numberOf(std::uint32_t state) {
+float RandomGenerator::numberOf(std::uint32_t state) {
     return static_cast<float>(state >> 8) / 16777216.0f;
 }
-
-}  // namespace
 
 float RandomGenerator::next(float argument) {
     if (argument == 0.0f) return last_;
@@ -25,8 +25,7 @@ float RandomGenerator::advance() {
     return last_;
 }
 
-void RandomGenerator::skip(std::uint64_t count) {
-    if (count == 0) return;
+RandomGenerator::Jump RandomGenerator::jump(std::uint64_t count) {
     // One step is the affine map s -> a*s + c. Composing a map with itself gives
     // s -> a^2*s + (a+1)*c, so squaring walks the bits of count and the maps for the set bits
     // are folded into the total. All arithmetic is modulo 2^32, like the steps themselves.
@@ -43,7 +42,17 @@ void RandomGenerator::skip(std::uint64_t count) {
         stepMul *= stepMul;
         count >>= 1;
     }
-    state_ = totalMul * state_ + totalAdd;
+    return {totalMul, totalAdd};
+}
+
+void RandomGenerator::skip(std::uint64_t count) {
+    if (count == 0) return;
+    const Jump j = jump(count);
+    setState(j.multiplier * state_ + j.increment);
+}
+
+void RandomGenerator::setState(std::uint32_t state) {
+    state_ = state;
     last_ = numberOf(state_);
 }
 

@@ -21,6 +21,15 @@ public:
 
     static constexpr std::uint32_t kStartState = 0x2545F491u;
 
+    // The state count steps on from s is multiplier * s + increment (modulo 2^32): how
+    // parallel work finds the states of numbers further on without drawing those before them.
+    struct Jump {
+        std::uint32_t multiplier, increment;
+    };
+    static Jump jump(std::uint64_t count);
+    void setState(std::uint32_t state);  // as if the number of that state had just been drawn
+    static float numberOf(std::uint32_t state);
+
 private:
     std::uint32_t state_ = kStartState;
     float last_ = 0.0f;  // what a repeat returns before anything was drawn

@@ -422,8 +422,17 @@ TEST_F(FragmentTest, AFileThatCannotBeReadOrWrittenShowsTheMessage) {
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.write("not a picture\n");
     notes.close();
+    // A 203 x 151 picture whose file ends inside its rows: half of them are missing.
+    const QString whole = write(QStringLiteral("whole.bmp"), pattern(203, 151, 7));
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    QFile cut(path(QStringLiteral("cut.bmp")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(wholeFile.readAll().left(46000));
+    cut.close();
     const Case cases[] = {
         {"not a picture", kIn, notes.fileName()},
+        {"cut short", kIn, cut.fileName()},
         {"missing folder", kOut, path(QStringLiteral("no such folder/fragment.bmp"))},
     };
     for (const Case& c : cases) {
@@ -434,8 +443,12 @@ TEST_F(FragmentTest, AFileThatCannotBeReadOrWrittenShowsTheMessage) {
         EXPECT_EQ(dialogs.messages[0].text, kFileError);
         EXPECT_EQ(form->state().fileName, c.file);
         EXPECT_TRUE(sameImage(clipboardPicture(), held));
+        // A file that cannot be loaded leaves the fragment window cleared.
+        if (c.direction == kIn)
+            EXPECT_FALSE(anyPixelOtherThan(fragment(), fragment().rect(), Qt::white));
     }
-    EXPECT_EQ(files(), QStringList{QStringLiteral("notes.bmp")});
+    EXPECT_EQ(files(), (QStringList{QStringLiteral("cut.bmp"), QStringLiteral("notes.bmp"),
+                                    QStringLiteral("whole.bmp")}));
 }
 
 TEST_F(FragmentTest, WhatTheFragmentWindowHoldsAfterEachOperation) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -472,6 +473,83 @@ TEST_F(PictureLoadTest, FailuresShowTheMessageAndUndoBringsThePreviousSheet) {
         undo();
         EXPECT_TRUE(sameImage(sheetImage(), previous));
         EXPECT_EQ(dialogs.messages.size(), 1u);
+    }
+}
+
+TEST_F(PictureLoadTest, AFileCutShortIsABadFileAndNoStaleMemoryShows) {
+    // A 203 x 151 picture loaded first, then a file of the same size that ends inside its
+    // pixels: the message, the sheet cleared down to the first picture (its background), and
+    // undo back to the first picture. Nothing of the memory the first picture used shows.
+    tick(5, false);
+    const QImage first = blocks(203, 151);
+    const QImage second = uniform(203, 151, QColor(10, 200, 120));
+    auto cut = [this](const QString& file, qsizetype keep) {
+        QFile in(file);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        EXPECT_LT(keep, bytes.size());
+        return writeBytes(QStringLiteral("cut-") + QFileInfo(file).fileName(), bytes.left(keep));
+    };
+    struct Case {
+        const char* name;
+        std::function<QString()> file;
+    };
+    const Case cases[] = {
+        // 24-bit rows of 612 bytes after 54 bytes of headers: 75 of 151 rows are there.
+        {"BMP", [&] { return cut(write(QStringLiteral("b.bmp"), second), 46000); }},
+        {"JPEG",
+         [&] { return cut(write(QStringLiteral("j.jpg"), blocks(203, 151), "JPG"), 3000); }},
+        {"PNG", [&] { return cut(write(QStringLiteral("p.png"), blocks(203, 151), "PNG"), 300); }},
+        {"GIF", [&] { return cut(writeBytes(QStringLiteral("g.gif"), gifBytes(second)), 9000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(write(QStringLiteral("first.bmp"), first));
+        ASSERT_TRUE(sameImage(sheetImage(), first));
+        dialogs.messages.clear();
+        load(c.file());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, kOpenFailed);
+        EXPECT_TRUE(sameImage(sheetImage(), first));
+        undo();
+        EXPECT_TRUE(sameImage(sheetImage(), first));
+    }
+}
+
+TEST_F(PictureLoadTest, ResamplingStartsFromThePictureAsItShows) {
+    // Red on the left, transparent on the right with black kept under it, and a half
+    // transparent blue column: at its own size it shows red, white and light blue over the
+    // white sheet, and the resampling starts from exactly that.
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y,
+                             x < 20   ? qRgba(255, 0, 0, 255)
+                             : x < 24 ? qRgba(0, 0, 255, 128)
+                                      : qRgba(0, 0, 0, 0));
+    QImage shown(40, 30, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawImage(0, 0, picture);
+    struct Case {
+        const char* name;
+        const char* format;
+    };
+    for (const Case c : {Case{"PNG", "PNG"}, Case{"ICO", "ICO"}}) {
+        SCOPED_TRACE(c.name);
+        restart();
+        tick(5, false);
+        const QString file = write(
+            QStringLiteral("alpha.") + QString::fromLatin1(c.format).toLower(), picture, c.format);
+        load(file);
+        EXPECT_TRUE(sameImage(sheetImage(), shown));
+        tick(6, true);
+        load(file);
+        EXPECT_TRUE(dialogs.messages.empty());
+        RandomGenerator random;
+        const QImage expected =
+            resampleImage(shown, {736, 544, 100, 100, 100, 0}, random, [](std::int32_t) {});
+        EXPECT_TRUE(sameImage(sheetImage(), expected));
+        EXPECT_TRUE(pixelIs(sheetImage(), 700, 300, Qt::white));
     }
 }
 

@@ -108,26 +108,61 @@ TEST(Resample, ChannelPercentagesScaleAndClamp) {
 
 TEST(Resample, MatchesThePixelByPixelDefinitionOnEveryPathIncludingTwoThreads) {
     // Widths of every kind of row padding, targets that reach beyond the last source column,
-    // small and large enough (over 2^18 pixels) to be shared between two threads, with noise.
+    // small and large enough (over 2^18 pixels) to be shared between two threads, with noise,
+    // on every instruction path this processor has.
     const QImage source =
         picture(7, 5, [](int x, int y) { return qRgb(30 * x, 40 * y, 255 - 20 * x - 10 * y); });
+    const QImage wide = picture(1003, 9, [](int x, int y) {
+        return qRgb((x * 37 + y) & 255, (x * x + 7 * y) & 255, (x ^ (y * 29)) & 255);
+    });
     struct Case {
+        const QImage* source;
         int width, height;
         float noise;
     };
-    const Case cases[] = {{11, 9, 0}, {11, 9, 30}, {640, 480, 25}, {7, 5, 10}, {3, 700, 5}};
-    for (const Case& c : cases) {
-        const ResampleSettings settings{c.width, c.height, 90, 110, 100, c.noise};
-        RandomGenerator fast, reference;
-        fast.skip(12345);
-        reference.skip(12345);
-        const QImage out = resample(source, settings, fast);
-        const QImage expected = referenceResample(source, settings, reference);
-        EXPECT_TRUE(sameImage(out, expected))
-            << c.width << " x " << c.height << " noise " << c.noise;
-        // The generator ends where a single pass leaves it, to carry over to the next resampling.
-        EXPECT_EQ(fast.state(), reference.state());
-        EXPECT_EQ(fast.last(), reference.last());
+    const Case cases[] = {{&source, 11, 9, 0}, {&source, 11, 9, 30}, {&source, 640, 480, 25},
+                          {&source, 7, 5, 10}, {&source, 3, 700, 5}, {&wide, 4001, 70, 10},
+                          {&wide, 250, 3, 0},  {&wide, 1003, 2, 99}};
+    for (const ResamplePath path :
+         {ResamplePath::Avx512, ResamplePath::Avx2, ResamplePath::Plain, ResamplePath::Best}) {
+        if (!resamplePathAvailable(path)) {
+            ADD_FAILURE() << "path " << int(path) << " is not available on this processor";
+            continue;
+        }
+        for (const Case& c : cases) {
+            const ResampleSettings settings{c.width, c.height, 90, 110, 100, c.noise};
+            RandomGenerator fast, reference;
+            fast.skip(12345);
+            reference.skip(12345);
+            const QImage out = resampleImage(
+                *c.source, settings, fast, [](std::int32_t) {}, path);
+            const QImage expected = referenceResample(*c.source, settings, reference);
+            EXPECT_TRUE(sameImage(out, expected)) << "path " << int(path) << ": " << c.width
+                                                  << " x " << c.height << " noise " << c.noise;
+            // The generator ends where a single pass leaves it, to carry over to the next
+            // resampling.
+            EXPECT_EQ(fast.state(), reference.state());
+            EXPECT_EQ(fast.last(), reference.last());
+        }
+    }
+}
+
+TEST(Resample, AFailingRowStopsTheGeneratorWhereTheDefinitionDoesOnEveryPath) {
+    // Noise of 150 % drives some values below 0: every path fails, and the generator stands
+    // where the pixel-by-pixel pass stops.
+    const QImage grey = picture(9, 6, [](int x, int y) { return qRgb(100 + x, 90 + y, 80); });
+    const ResampleSettings settings{700, 500, 100, 100, 100, 150};
+    RandomGenerator reference;
+    EXPECT_THROW(resampleImage(
+                     grey, settings, reference, [](std::int32_t) {}, ResamplePath::Plain),
+                 Failure);
+    for (const ResamplePath path : {ResamplePath::Avx512, ResamplePath::Avx2}) {
+        if (!resamplePathAvailable(path)) continue;
+        RandomGenerator random;
+        EXPECT_THROW(resampleImage(
+                         grey, settings, random, [](std::int32_t) {}, path),
+                     Failure);
+        EXPECT_EQ(random.state(), reference.state()) << int(path);
     }
 }
 
