@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "about/form3.h"
+#include "app/caption_fit.h"
 #include "app/form1_layout.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
@@ -20,6 +21,7 @@
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
 #include "platform/numbers.h"
+#include "platform/program_icon.h"
 #include "sheet/margin_check.h"
 #include "sheet/pen_controls.h"
 #include "sheet/sheet_maker.h"
@@ -47,7 +49,7 @@ constexpr int kWindowMarginPx = 8;
 Form1::Form1(const Services& services, QWidget* parent) : MainWindow(services, parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/vemora/icon.png")));
+    setWindowIcon(programIcon());
     buildControls();
     buildMenus();
     connectEvents();
@@ -108,11 +110,24 @@ void Form1::buildControls() {
         auto* box = new QLineEdit(client_);
         box->setObjectName(QStringLiteral("Text%1").arg(row.number));
         box->setGeometry(row.place.toPixels());
+        // A number the program writes shows from its first digit, however long it is; what the
+        // user types is left as typed (writing a text resets the modified flag, typing sets it).
+        connect(box, &QLineEdit::textChanged, box, [box] {
+            if (!box->isModified()) box->setCursorPosition(0);
+        });
         texts_[std::size_t(row.number)] = box;
     }
+    // The sheet's size in pixels is shown, never read: no typing, and Tab passes it by (a click
+    // still selects it for copying).
+    for (int number : {7, 8}) {
+        text(number)->setReadOnly(true);
+        text(number)->setFocusPolicy(Qt::ClickFocus);
+    }
+    QStyle* compact = compactIndicatorStyle(this);
     for (const auto& row : layout::checks()) {
         auto* box = new QCheckBox(QString::fromUtf8(row.caption), client_);
         box->setObjectName(QStringLiteral("Check%1").arg(row.number));
+        box->setStyle(compact);
         // A caption longer than the designed box is shown whole; the box lies under the text
         // boxes, so that it never hides one.
         QRect place = row.place.toPixels();
@@ -131,6 +146,7 @@ void Form1::buildControls() {
         group->setGeometry(frame.place.toPixels());
         for (const auto& row : frame.options) {
             auto* option = new QRadioButton(QString::fromUtf8(row.caption), group);
+            option->setStyle(compact);
             option->setFont(optionFont);
             option->setObjectName(QStringLiteral("Option%1").arg(row.number));
             const int left = twipsToPixels(row.left);
@@ -169,6 +185,8 @@ void Form1::buildControls() {
         box->move(rect.topLeft());
         pictures_[std::size_t(number)] = box;
     }
+
+    fitCaptions(*client_);
 
     // Room for every control; the designed window size is the outer size of the frame.
     QRect extent = layout::kWindow.toPixels();
