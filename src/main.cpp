@@ -77,5 +77,7 @@ int main(int argc, char* argv[]) {
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();
+    // Files named on the command line open once the start-up message has been answered.
+    form.openFiles(commandLine.files);
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -29,6 +30,27 @@ QFont namedFace(QFont font) {
         font.setStyleName(matched.styleName());
     return font;
 }
+
+// Around every dialog: the normal cursor while it asks (an action in progress shows the wait
+// cursor), and once it has closed, the windows behind it painted again at once: the action goes
+// on without returning to the event loop, and a long one would otherwise leave a picture of the
+// dialog on the screen until it ends.
+class Asking {
+public:
+    Asking() : busy_(QApplication::overrideCursor() != nullptr) {
+        if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~Asking() {
+        if (busy_) QApplication::restoreOverrideCursor();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !window->isMinimized()) window->repaint();
+    }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    bool busy_;
+};
 
 }  // namespace
 
@@ -61,6 +83,7 @@ QStringList offeredNameFilters(const FileDialogRequest& request) {
 }
 
 int QtDialogs::messageBox(const QString& text, int buttons, const QString& title) {
+    const Asking asking;
     QMessageBox box(parent_);
     box.setWindowTitle(title);
     box.setText(text);
@@ -76,6 +99,7 @@ int QtDialogs::messageBox(const QString& text, int buttons, const QString& title
 }
 
 std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
+    const Asking asking;
     QFileDialog dialog(parent_);
     dialog.setDirectory(request.initialFolder);
     // Each entry shows its description as the program wrote it (which names its patterns
@@ -102,12 +126,14 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& current) {
+    const Asking asking;
     QColorDialog dialog(current, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedColor();
 }
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont& current) {
+    const Asking asking;
     QFontDialog dialog(namedFace(current), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFont();

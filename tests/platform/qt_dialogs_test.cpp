@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -105,6 +106,35 @@ TEST(QtDialogsTest, FileDialogShowsEachFilterOnceAndOffersEveryPictureFormat) {
                                               4100});
     EXPECT_EQ(save.entries, QStringList{"BMP Files (*.bmp)"});
     EXPECT_EQ(save.selected, QStringLiteral("BMP Files (*.bmp)"));
+}
+
+TEST(QtDialogsTest, AskingShowsTheNormalCursorAndRepaintsTheWindowsBehind) {
+    // A window behind the dialog that counts its paintings.
+    struct Behind : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    } behind;
+    behind.resize(200, 100);
+    behind.show();
+    QCoreApplication::processEvents();
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);  // an action in progress
+    QtDialogs dialogs;
+    Qt::CursorShape whileAsking = Qt::BlankCursor;
+    int paintsWhenClosed = -1;
+    whenDialogIsUp([&](QDialog& dialog) {
+        whileAsking = QApplication::overrideCursor()->shape();
+        paintsWhenClosed = behind.paints;
+        dialog.accept();
+    });
+    dialogs.messageBox(QStringLiteral("?"), kButtonsOk, QStringLiteral("Vemora"));
+    EXPECT_EQ(whileAsking, Qt::ArrowCursor);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // Painted again before the action goes on, without a pass of the event loop.
+    EXPECT_GT(behind.paints, paintsWhenClosed);
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
