@@ -34,7 +34,9 @@ QFont namedFace(QFont font) {
 // Around every dialog: the normal cursor while it asks (an action in progress shows the wait
 // cursor), and once it has closed, the windows behind it painted again at once: the action goes
 // on without returning to the event loop, and a long one would otherwise leave a picture of the
-// dialog on the screen until it ends.
+// dialog on the screen until it ends. Painting alone is not enough on X11: the requests that take
+// the dialog away and show the new pixels must reach the server, and the exposures it answers
+// with must be handled, so one pass of the event loop follows, without user input.
 class Asking {
 public:
     Asking() : busy_(QApplication::overrideCursor() != nullptr) {
@@ -44,6 +46,7 @@ public:
         if (busy_) QApplication::restoreOverrideCursor();
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->isVisible() && !window->isMinimized()) window->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     Asking(const Asking&) = delete;
     Asking& operator=(const Asking&) = delete;

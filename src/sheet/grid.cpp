@@ -58,36 +58,44 @@ SheetWindow sheetWindowOf(const Canvas& sheet) {
                        sheet.scaleTop() + sheet.scaleHeight(), sheet.scaleTop()};
 }
 
+namespace {
+
+// The lines at the offsets of one direction: plotSize and spacing in cm, the window's two edges
+// as offsets from the plot's corner (either may be the smaller: a scale may run either way),
+// widened by how far a number reaches.
+template <typename MakeLine>
+std::vector<GridLine> linesAt(double plotSize, float spacing, double edgeA, double edgeB,
+                              MakeLine makeLine) {
+    std::vector<GridLine> lines;
+    for (const std::int64_t offset : gridOffsets(toInt32(plotSize), toInt32(double(spacing)),
+                                                 std::min(edgeA, edgeB) - kNumberReachCm,
+                                                 std::max(edgeA, edgeB) + kNumberReachCm))
+        lines.push_back(makeLine(offset));
+    return lines;
+}
+
+}  // namespace
+
 std::vector<GridLine> verticalGridLines(const SheetState& s, const SheetWindow& window) {
     const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
     const double left = s.marginLeft, bottom = s.marginBottom;
-    // The window in offsets from the plot's left edge, widened by how far a number reaches;
-    // either edge of the window may be the smaller (a scale may run either way).
-    const double a = window.left - left, b = window.right - left;
-    std::vector<GridLine> lines;
-    for (const std::int64_t i :
-         gridOffsets(toInt32(plotW), toInt32(double(s.gridDX)), std::min(a, b) - kNumberReachCm,
-                     std::max(a, b) + kNumberReachCm)) {
+    return linesAt(plotW, s.gridDX, window.left - left, window.right - left, [&](std::int64_t i) {
         const double x = left + double(i);
-        lines.push_back({i, x, plotH + bottom, x, bottom, x - 0.6, bottom - 0.2,
-                         trunc3(double(s.MX) * double(i) + double(s.Xmin))});
-    }
-    return lines;
+        return GridLine{
+            i,      x,       plotH + bottom, x,
+            bottom, x - 0.6, bottom - 0.2,   trunc3(double(s.MX) * double(i) + double(s.Xmin))};
+    });
 }
 
 std::vector<GridLine> horizontalGridLines(const SheetState& s, const SheetWindow& window) {
     const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
     const double left = s.marginLeft, bottom = s.marginBottom;
-    const double a = window.top - bottom, b = window.bottom - bottom;
-    std::vector<GridLine> lines;
-    for (const std::int64_t j :
-         gridOffsets(toInt32(plotH), toInt32(double(s.gridDY)), std::min(a, b) - kNumberReachCm,
-                     std::max(a, b) + kNumberReachCm)) {
-        const double y = bottom + double(j);
-        lines.push_back({j, left, y, plotW + left, y, 0.0, y + 0.4,
-                         trunc3(double(s.MY) * double(j) + double(s.Ymin))});
-    }
-    return lines;
+    return linesAt(
+        plotH, s.gridDY, window.top - bottom, window.bottom - bottom, [&](std::int64_t j) {
+            const double y = bottom + double(j);
+            return GridLine{j, left, y,       plotW + left,
+                            y, 0.0,  y + 0.4, trunc3(double(s.MY) * double(j) + double(s.Ymin))};
+        });
 }
 
 GridPlan drawGrid(Canvas& sheet, const SheetState& s, bool numbers) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "platform/canvas.h"
@@ -17,20 +18,18 @@ namespace {
 // (top), 1 (right), 4 (bottom) cm, grid spacings 4 and 2 cm: a plot of 20 x 12 cm on a sheet
 // of 23 x 17 cm.
 SheetState defaults() {
-    SheetState s;
-    s.Xmin = 0;
-    s.Xmax = 2000;
-    s.MX = 100;
-    s.Ymin = 0;
-    s.Ymax = 30;
-    s.MY = 2.5f;
-    s.marginLeft = 2;
-    s.marginTop = 1;
-    s.marginRight = 1;
-    s.marginBottom = 4;
-    s.gridDX = 4;
-    s.gridDY = 2;
-    return s;
+    return SheetState{.gridDX = 4,
+                      .gridDY = 2,
+                      .marginBottom = 4,
+                      .marginLeft = 2,
+                      .marginTop = 1,
+                      .marginRight = 1,
+                      .MX = 100,
+                      .MY = 2.5f,
+                      .Xmin = 0,
+                      .Xmax = 2000,
+                      .Ymin = 0,
+                      .Ymax = 30};
 }
 
 const SheetWindow kDefaultSheet{0, 23, 0, 17};
@@ -46,6 +45,14 @@ std::vector<double> numbersOf(const std::vector<GridLine>& lines) {
     return numbers;
 }
 
+// A line from (x1, y1) to (x2, y2) with its number's top-left corner at (textX, textY).
+void expectLine(const GridLine& line, std::array<double, 6> expected) {
+    const std::array<double, 6> actual{line.x1, line.y1, line.x2, line.y2, line.textX, line.textY};
+    for (std::size_t k = 0; k < actual.size(); ++k)
+        EXPECT_DOUBLE_EQ(actual[k], expected[k])
+            << "coordinate " << k << " of line " << line.offset;
+}
+
 TEST(GridPlan, DefaultLinesRunAcrossThePlotWithTheirNumbers) {
     const SheetState s = defaults();
     const auto vertical = verticalGridLines(s, kDefaultSheet);
@@ -53,26 +60,14 @@ TEST(GridPlan, DefaultLinesRunAcrossThePlotWithTheirNumbers) {
     EXPECT_EQ(numbersOf(vertical), (std::vector<double>{0, 400, 800, 1200, 1600, 2000}));
     // The line at 2 + 4 = 6 cm runs from the plot's top (4 + 12 = 16) down to its bottom (4);
     // its number hangs from 0.6 cm left of it and 0.2 cm below the plot.
-    const GridLine& second = vertical[1];
-    EXPECT_DOUBLE_EQ(second.x1, 6);
-    EXPECT_DOUBLE_EQ(second.y1, 16);
-    EXPECT_DOUBLE_EQ(second.x2, 6);
-    EXPECT_DOUBLE_EQ(second.y2, 4);
-    EXPECT_DOUBLE_EQ(second.textX, 5.4);
-    EXPECT_DOUBLE_EQ(second.textY, 3.8);
+    expectLine(vertical[1], {6, 16, 6, 4, 5.4, 3.8});
 
     const auto horizontal = horizontalGridLines(s, kDefaultSheet);
     ASSERT_EQ(offsetsOf(horizontal), (std::vector<std::int64_t>{0, 2, 4, 6, 8, 10, 12}));
     EXPECT_EQ(numbersOf(horizontal), (std::vector<double>{0, 5, 10, 15, 20, 25, 30}));
     // The line at 4 + 2 = 6 cm runs from the plot's left (2) to its right (22); its number
     // starts at the sheet's left edge 0.4 cm above it.
-    const GridLine& line = horizontal[1];
-    EXPECT_DOUBLE_EQ(line.x1, 2);
-    EXPECT_DOUBLE_EQ(line.y1, 6);
-    EXPECT_DOUBLE_EQ(line.x2, 22);
-    EXPECT_DOUBLE_EQ(line.y2, 6);
-    EXPECT_DOUBLE_EQ(line.textX, 0);
-    EXPECT_DOUBLE_EQ(line.textY, 6.4);
+    expectLine(horizontal[1], {2, 6, 22, 6, 0, 6.4});
 }
 
 TEST(GridPlan, ParametersTable) {
