@@ -1,6 +1,5 @@
 #include "app/form1.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -275,11 +274,8 @@ void Form1::connectEvents() {
     for (QScrollBar* bar : {hScroll(1), hScroll(2)})
         connect(bar, &QScrollBar::valueChanged, this, [this] { showStatus(); });
     // Escape gives up a gesture whose button is still held.
-    auto* cancel = new QAction(this);
-    cancel->setObjectName(QStringLiteral("actCancelGesture"));
-    cancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    addAction(cancel);
-    connect(cancel, &QAction::triggered, this, [this] { cancelGesture(); });
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, this, [this] { cancelGesture(); });
 }
 
 void Form1::orderTabStops() {
