@@ -1,5 +1,6 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <QColor>
 #include <QFont>
 #include <QLineEdit>
@@ -27,6 +28,12 @@ inline void makeLargeSheet(Form1& form) {
     form.text(2)->setText(QStringLiteral("31250"));
     form.text(15)->setText(QStringLiteral("781.25"));
     createSheet(form);
+}
+
+// Runs a benchmark on the default sheet (argument 0) and on a 10000 x 10000 sheet (argument
+// 10000), 20 times each, timed by the benchmark itself.
+inline void onDefaultAndLargeSheet(benchmark::internal::Benchmark* run) {
+    run->Arg(0)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 }
 
 }  // namespace vemora::bench

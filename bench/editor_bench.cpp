@@ -80,12 +80,7 @@ void BM_DragMoveWithStatusLine(benchmark::State& state) {
     state.counters["window_to_direct"] = median(window) / median(direct);
     state.counters["sheet_side"] = form.module().picW;
 }
-BENCHMARK(BM_DragMoveWithStatusLine)
-    ->Arg(0)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(20);
+BENCHMARK(BM_DragMoveWithStatusLine)->Apply(onDefaultAndLargeSheet);
 
 }  // namespace
 }  // namespace vemora::bench

@@ -49,12 +49,7 @@ void BM_FillDragMove(benchmark::State& state) {
     state.counters["max_move_us"] = moves.back() * 1e6;
     state.counters["sheet_side"] = form.module().picW;
 }
-BENCHMARK(BM_FillDragMove)
-    ->Arg(0)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(20);
+BENCHMARK(BM_FillDragMove)->Apply(onDefaultAndLargeSheet);
 
 }  // namespace
 }  // namespace vemora::bench
