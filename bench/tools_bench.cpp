@@ -17,14 +17,6 @@
 namespace vemora::bench {
 namespace {
 
-void makeLargeSheet(Form1& form) {
-    // 312.5 cm at 32 pixels per cm: 10000 pixels a side, no margins.
-    for (int box : {9, 10, 11, 13}) form.text(box)->setText(QStringLiteral("0"));
-    form.text(2)->setText(QStringLiteral("31250"));
-    form.text(15)->setText(QStringLiteral("781.25"));
-    createSheet(form);
-}
-
 void BM_FillDragMove(benchmark::State& state) {
     SilentDialogs dialogs;
     Form1 form(Services{dialogs, {1024, 768, 320, 240}, QString()});
@@ -57,12 +49,7 @@ void BM_FillDragMove(benchmark::State& state) {
     state.counters["max_move_us"] = moves.back() * 1e6;
     state.counters["sheet_side"] = form.module().picW;
 }
-BENCHMARK(BM_FillDragMove)
-    ->Arg(0)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(20);
+BENCHMARK(BM_FillDragMove)->Apply(onDefaultAndLargeSheet);
 
 }  // namespace
 }  // namespace vemora::bench

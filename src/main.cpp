@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/app_look.h"
+#include "platform/program_icon.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     qInstallMessageHandler(nullptr);
 
     QApplication::setApplicationName(QStringLiteral("Vemora"));
+    QApplication::setWindowIcon(vemora::programIcon());  // dialogs and message boxes too
     vemora::applyProgramLook(app);
     // Qt's own dialog texts in Russian, like the rest of the program.
     QTranslator qtTexts;
@@ -77,5 +79,7 @@ int main(int argc, char* argv[]) {
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();
+    // Files named on the command line open once the start-up message has been answered.
+    form.openFiles(commandLine.files);
     return app.exec();
 }

@@ -1,11 +1,11 @@
 #include "about/form3.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "about/guide_text.h"
+#include "platform/program_icon.h"
 #include "platform/twips.h"
 
 namespace vemora {
@@ -15,7 +15,7 @@ Form3::Form3(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form3"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Описание программы Vemora1"));
-    setWindowIcon(QIcon(QStringLiteral(":/vemora/icon.png")));
+    setWindowIcon(programIcon());
     // The designed size is the client area; the controls below end inside it.
     setGeometry(TwipsRect{5355, 765, 6120, 4260}.toPixels());
 

@@ -1,25 +1,35 @@
 #include "app/form1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
 
 #include "about/form3.h"
+#include "app/caption_fit.h"
 #include "app/form1_layout.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
 #include "pictures/fragments.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
+#include "platform/busy_cursor.h"
 #include "platform/numbers.h"
+#include "platform/program_icon.h"
 #include "sheet/margin_check.h"
 #include "sheet/pen_controls.h"
 #include "sheet/sheet_maker.h"
@@ -47,10 +57,12 @@ constexpr int kWindowMarginPx = 8;
 Form1::Form1(const Services& services, QWidget* parent) : MainWindow(services, parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
-    setWindowIcon(QIcon(QStringLiteral(":/vemora/icon.png")));
+    setWindowIcon(programIcon());
     buildControls();
     buildMenus();
     connectEvents();
+    orderTabStops();
+    showStatus();
 }
 
 Form1::~Form1() {
@@ -69,6 +81,11 @@ void Form1::buildControls() {
     column->addWidget(client_, 1);
     lblCursor_ = new QLabel(this);
     lblCursor_->setObjectName(QStringLiteral("lblCursor"));
+    // Its text changes with every move of the mouse: a fixed height and a width the layout
+    // ignores keep those changes from laying the window out again.
+    lblCursor_->setContentsMargins(4, 1, 4, 1);
+    lblCursor_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    lblCursor_->setFixedHeight(lblCursor_->fontMetrics().height() + 4);
     column->addWidget(lblCursor_);
 
     // Sheet area: the sheet and its two scroll bars, which stay in front of a large sheet.
@@ -85,6 +102,12 @@ void Form1::buildControls() {
     picMain_->setObjectName(QStringLiteral("picMain"));
     picMain_->setAutoSize(true);
     picMain_->move(sheetPlace.topLeft());
+    // Moves without a button held feed the status line.
+    picMain_->setMouseTracking(true);
+    picMain_->installEventFilter(this);
+    // Files dropped anywhere on the sheet area open; the wheel scrolls it.
+    picBox_->setAcceptDrops(true);
+    picBox_->installEventFilter(this);
 
     vsbScroll_ = new QScrollBar(Qt::Vertical, picBox_);
     vsbScroll_->setObjectName(QStringLiteral("vsbScroll"));
@@ -108,11 +131,24 @@ void Form1::buildControls() {
         auto* box = new QLineEdit(client_);
         box->setObjectName(QStringLiteral("Text%1").arg(row.number));
         box->setGeometry(row.place.toPixels());
+        // A number the program writes shows from its first digit, however long it is; what the
+        // user types is left as typed (writing a text resets the modified flag, typing sets it).
+        connect(box, &QLineEdit::textChanged, box, [box] {
+            if (!box->isModified()) box->setCursorPosition(0);
+        });
         texts_[std::size_t(row.number)] = box;
     }
+    // The sheet's size in pixels is shown, never read: no typing, and Tab passes it by (a click
+    // still selects it for copying).
+    for (int number : {7, 8}) {
+        text(number)->setReadOnly(true);
+        text(number)->setFocusPolicy(Qt::ClickFocus);
+    }
+    QStyle* compact = compactIndicatorStyle(this);
     for (const auto& row : layout::checks()) {
         auto* box = new QCheckBox(QString::fromUtf8(row.caption), client_);
         box->setObjectName(QStringLiteral("Check%1").arg(row.number));
+        box->setStyle(compact);
         // A caption longer than the designed box is shown whole; the box lies under the text
         // boxes, so that it never hides one.
         QRect place = row.place.toPixels();
@@ -131,6 +167,7 @@ void Form1::buildControls() {
         group->setGeometry(frame.place.toPixels());
         for (const auto& row : frame.options) {
             auto* option = new QRadioButton(QString::fromUtf8(row.caption), group);
+            option->setStyle(compact);
             option->setFont(optionFont);
             option->setObjectName(QStringLiteral("Option%1").arg(row.number));
             const int left = twipsToPixels(row.left);
@@ -170,36 +207,54 @@ void Form1::buildControls() {
         pictures_[std::size_t(number)] = box;
     }
 
-    // Room for every control; the designed window size is the outer size of the frame.
+    fitCaptions(*client_);
+
+    // Room for every control; the designed window size is the outer size of the frame. The
+    // window may grow beyond it (the sheet area takes the room), never shrink below it.
     QRect extent = layout::kWindow.toPixels();
     extent.moveTo(0, 0);
     extent = extent.united(client_->childrenRect());
-    client_->setMinimumSize(extent.width() + kWindowMarginPx, extent.height() + kWindowMarginPx);
+    designedClient_ = QSize(extent.width() + kWindowMarginPx, extent.height() + kWindowMarginPx);
+    client_->setMinimumSize(designedClient_);
+    client_->resize(designedClient_);
+    for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != picBox_) panel_.emplace_back(child, child->pos());
+    client_->installEventFilter(this);
     const QRect place = layout::kWindow.toPixels();
     move(place.topLeft());
 }
 
+void Form1::layoutClientArea() {
+    const layout::SheetAreaPlaces places =
+        layout::sheetAreaPlaces(client_->size(), designedClient_);
+    picBox_->setGeometry(places.picBox);
+    vsbScroll_->setGeometry(places.vsbScroll);
+    hsbScroll_->setGeometry(places.hsbScroll);
+    for (const auto& [control, designed] : panel_)
+        control->move(designed.x(), designed.y() + places.panelShift);
+}
+
 void Form1::connectEvents() {
-    connect(command(5), &QPushButton::clicked, this, [this] { createSheet(*this); });
-    connect(command(7), &QPushButton::clicked, this, [this] { checkMargins(*this); });
-    connect(command(10), &QPushButton::clicked, this, [this] { undoAction(*this); });
+    // Every button and action option runs its action under the wait cursor.
+    const std::pair<QAbstractButton*, void (*)(MainWindow&)> clicks[] = {
+        {command(5), createSheet},         {command(7), checkMargins},
+        {command(10), undoAction},         {command(2), chooseColour},
+        {command(3), chooseFont},          {command(6), loadDataPoints},
+        {command(4), loadPictureAction},   {command(8), savePictureAction},
+        {command(11), fragmentCommand},    {option(2), curveOptionClicked},
+        {option(8), copyOptionClicked},    {option(14), pasteOptionClicked},
+        {option(3), segmentOptionClicked}, {option(4), textOptionClicked},
+        {option(5), circleOptionClicked},  {option(6), squareOptionClicked},
+        {option(7), eraseOptionClicked},   {option(16), fillOptionClicked},
+    };
+    for (const auto& [control, action] : clicks) {
+        connect(control, &QAbstractButton::clicked, this, [this, action = action] {
+            BusyCursor busy;
+            action(*this);
+        });
+    }
     connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
-    connect(command(2), &QPushButton::clicked, this, [this] { chooseColour(*this); });
-    connect(command(3), &QPushButton::clicked, this, [this] { chooseFont(*this); });
-    connect(option(2), &QRadioButton::clicked, this, [this] { curveOptionClicked(*this); });
-    connect(command(6), &QPushButton::clicked, this, [this] { loadDataPoints(*this); });
-    connect(command(4), &QPushButton::clicked, this, [this] { loadPictureAction(*this); });
-    connect(command(8), &QPushButton::clicked, this, [this] { savePictureAction(*this); });
-    connect(command(11), &QPushButton::clicked, this, [this] { fragmentCommand(*this); });
-    connect(option(8), &QRadioButton::clicked, this, [this] { copyOptionClicked(*this); });
-    connect(option(14), &QRadioButton::clicked, this, [this] { pasteOptionClicked(*this); });
-    connect(option(3), &QRadioButton::clicked, this, [this] { segmentOptionClicked(*this); });
-    connect(option(4), &QRadioButton::clicked, this, [this] { textOptionClicked(*this); });
-    connect(option(5), &QRadioButton::clicked, this, [this] { circleOptionClicked(*this); });
-    connect(option(6), &QRadioButton::clicked, this, [this] { squareOptionClicked(*this); });
-    connect(option(7), &QRadioButton::clicked, this, [this] { eraseOptionClicked(*this); });
-    connect(option(16), &QRadioButton::clicked, this, [this] { fillOptionClicked(*this); });
     connect(picMain_, &PictureBox::mousePressed, this,
             [this](int b, int s, float x, float y) { sheetMousePressed(*this, b, s, x, y); });
     connect(picMain_, &PictureBox::mouseMoved, this,
@@ -211,15 +266,172 @@ void Form1::connectEvents() {
     // valueChanged comes both from a change and, while the thumb is dragged, from every move.
     connect(vsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
     connect(hsbScroll_, &QScrollBar::valueChanged, this, [this] { scrollSheet(); });
-    connect(this, &MainWindow::statusMessageChanged, lblCursor_, &QLabel::setText);
+    // Enter in a sheet parameter makes the new sheet.
+    for (const int box : layout::kSheetParameterBoxes)
+        connect(text(box), &QLineEdit::returnPressed, command(5), &QPushButton::click);
+    // The status line follows the mode's message, the pen width and the point diameter.
+    connect(this, &MainWindow::statusMessageChanged, this, [this] { showStatus(); });
+    for (QScrollBar* bar : {hScroll(1), hScroll(2)})
+        connect(bar, &QScrollBar::valueChanged, this, [this] { showStatus(); });
+    // Escape gives up a gesture whose button is still held.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, this, [this] { cancelGesture(); });
+}
+
+void Form1::orderTabStops() {
+    // Each frame takes its place in the order as one control, its options following in their
+    // own order.
+    std::vector<QWidget*> stops;
+    std::vector<QRect> places;
+    for (QWidget* child : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child == picBox_) continue;
+        const bool frame = qobject_cast<QGroupBox*>(child) != nullptr;
+        if (!frame && !(child->focusPolicy() & Qt::TabFocus)) continue;
+        stops.push_back(child);
+        places.push_back(child->geometry());
+    }
+    // A row takes the controls whose tops lie within one check box row (225 twips) of its
+    // first: the panel's rows are 300 twips apart, its check boxes 240.
+    const int rowHeight = twipsToPixels(225);
+    QWidget* previous = nullptr;
+    for (const int index : layout::readingOrder(places, rowHeight)) {
+        QList<QWidget*> visits{stops[std::size_t(index)]};
+        if (qobject_cast<QGroupBox*>(visits.front())) {
+            visits.clear();
+            for (QRadioButton* option : stops[std::size_t(index)]->findChildren<QRadioButton*>())
+                visits << option;
+        }
+        for (QWidget* stop : visits) {
+            if (previous) setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 void Form1::scrollSheet() {
     picMain_->move(-hsbScroll_->value(), -vsbScroll_->value());
 }
 
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        layoutClientArea();
+    } else if ((watched == picMain_ || watched == picBox_) && event->type() == QEvent::Wheel) {
+        // Over the sheet or the area around it.
+        return wheelOverSheet(static_cast<QWheelEvent*>(event));
+    } else if (watched == picMain_) {
+        return sheetMouseEvent(event);
+    } else if (watched == picBox_) {
+        return dropOnSheet(event);
+    }
+    return MainWindow::eventFilter(watched, event);
+}
+
+bool Form1::wheelOverSheet(QWheelEvent* event) {
+    // A notch of the wheel moves the sheet by a few lines of 20 pixels; a touchpad by the
+    // pixels it reports. With Shift the vertical wheel scrolls across.
+    constexpr int kLinePx = 20;
+    QPoint delta = event->pixelDelta();
+    if (delta.isNull())
+        delta = event->angleDelta() * (QApplication::wheelScrollLines() * kLinePx) / 120;
+    if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
+    hsbScroll_->setValue(hsbScroll_->value() - delta.x());
+    vsbScroll_->setValue(vsbScroll_->value() - delta.y());
+    event->accept();
+    return true;
+}
+
+bool Form1::sheetMouseEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPointF position = mouse->position();
+            const QPointF sheet = picMain_->canvas().fromDevice(position.x(), position.y());
+            cursor_ = CursorPlace{float(sheet.x()), float(sheet.y()), int(std::floor(position.x())),
+                                  int(std::floor(position.y()))};
+            showStatus();
+            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+                gestureHeld_ = true;
+                gestureCancelled_ = false;
+            }
+            // After Escape the rest of the gesture is passed by, its release included.
+            const bool passedBy = gestureCancelled_;
+            if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+                gestureHeld_ = false;
+                gestureCancelled_ = false;
+            }
+            return passedBy && event->type() != QEvent::MouseButtonPress;
+        }
+        case QEvent::Leave:
+            cursor_.reset();
+            showStatus();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void Form1::cancelGesture() {
+    if (!gestureHeld_ || gestureCancelled_) return;
+    gestureCancelled_ = true;
+    cancelSheetGesture(*this);
+}
+
+void Form1::showStatus() {
+    const QString text =
+        statusText(statusMessage(), state_, cursor_, hScroll(1)->value(), hScroll(2)->value());
+    if (text != lblCursor_->text()) lblCursor_->setText(text);
+}
+
+bool Form1::dropOnSheet(QEvent* event) {
+    const auto localFiles = [](const QMimeData* data) {
+        QStringList files;
+        if (data)
+            for (const QUrl& url : data->urls())
+                if (url.isLocalFile()) files << url.toLocalFile();
+        return files;
+    };
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (localFiles(drag->mimeData()).isEmpty()) return false;
+            drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = localFiles(drop->mimeData());
+            if (files.isEmpty()) return false;
+            drop->acceptProposedAction();
+            // Opened once the drop is over, so that the program the files came from does not
+            // wait for the load and its messages.
+            QMetaObject::invokeMethod(
+                this, [this, files] { openFiles(files); }, Qt::QueuedConnection);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void Form1::openFiles(const QStringList& files) {
+    for (const QString& name : files) {
+        const QFileInfo file(name);
+        const bool data = file.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
+        cd1_.answerNextFile(QDir::toNativeSeparators(file.absoluteFilePath()));
+        command(data ? 6 : 4)->click();
+        cd1_.clearFileAnswer();
+    }
+}
+
 void Form1::showAbout() {
-    if (!form3_) form3_ = new Form3(nullptr);
+    if (!form3_) {
+        form3_ = new Form3(nullptr);
+        auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), form3_);
+        connect(close, &QShortcut::activated, form3_, &QWidget::close);
+    }
     form3_->show();
     form3_->raise();
     form3_->activateWindow();

@@ -1,13 +1,19 @@
 #pragma once
 
 #include <QPointer>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "about/form3.h"
+#include "app/status_line.h"
 #include "sheet/main_window.h"
 
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QWheelEvent;
 
 namespace vemora {
 
@@ -23,6 +29,11 @@ public:
 
     void load();  // the start-up sequence, ending with the start-up message
 
+    // Opens files as "Загрузить рисунок" (pictures) or "Загрузить точки из файла" (.txt) would,
+    // the file dialog answered by each name in turn: files dropped on the sheet or named on the
+    // command line.
+    void openFiles(const QStringList& files);
+
     Form3* form3() const { return form3_; }  // null while not loaded
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
@@ -34,17 +45,32 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void connectEvents();
+    void orderTabStops();
     void scrollSheet();
+    void layoutClientArea();
+    bool wheelOverSheet(QWheelEvent* event);
+    bool sheetMouseEvent(QEvent* event);
+    bool dropOnSheet(QEvent* event);
+    void cancelGesture();
+    void showStatus();
 
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QLabel* lblCursor_ = nullptr;
     QPointer<Form3> form3_;
+
+    QSize designedClient_;
+    std::vector<std::pair<QWidget*, QPoint>>
+        panel_;                          // the panel's controls at their designed places
+    std::optional<CursorPlace> cursor_;  // while the cursor is over the sheet
+    bool gestureHeld_ = false;           // the left button went down on the sheet and is still held
+    bool gestureCancelled_ = false;      // Escape gave the held gesture up
 };
 
 }  // namespace vemora

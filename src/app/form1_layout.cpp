@@ -1,5 +1,8 @@
 #include "app/form1_layout.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace vemora::form1_layout {
 
 namespace {
@@ -125,6 +128,38 @@ std::span<const FrameRow> frames() {
 }
 std::span<const ButtonRow> buttons() {
     return kButtons;
+}
+
+SheetAreaPlaces sheetAreaPlaces(QSize client, QSize designedClient) {
+    const int extraWidth = std::max(0, client.width() - designedClient.width());
+    const int extraHeight = std::max(0, client.height() - designedClient.height());
+    SheetAreaPlaces places;
+    places.picBox = kPicBox.toPixels().adjusted(0, 0, extraWidth, extraHeight);
+    places.vsbScroll =
+        kVsbScroll.toPixels().translated(extraWidth, 0).adjusted(0, 0, 0, extraHeight);
+    places.hsbScroll =
+        kHsbScroll.toPixels().translated(0, extraHeight).adjusted(0, 0, extraWidth, 0);
+    places.panelShift = extraHeight;
+    return places;
+}
+
+std::vector<int> readingOrder(const std::vector<QRect>& places, int rowHeight) {
+    std::vector<int> byTop(places.size());
+    std::iota(byTop.begin(), byTop.end(), 0);
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&](int a, int b) { return places[a].top() < places[b].top(); });
+    std::vector<int> order;
+    for (std::size_t first = 0; first < byTop.size();) {
+        const int rowTop = places[byTop[first]].top();
+        std::size_t end = first;
+        while (end < byTop.size() && places[byTop[end]].top() < rowTop + rowHeight) ++end;
+        // Sorted by top already, so a stable sort by left keeps a column top to bottom.
+        std::stable_sort(byTop.begin() + first, byTop.begin() + end,
+                         [&](int a, int b) { return places[a].left() < places[b].left(); });
+        order.insert(order.end(), byTop.begin() + first, byTop.begin() + end);
+        first = end;
+    }
+    return order;
 }
 
 }  // namespace vemora::form1_layout

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QRect>
+#include <QSize>
 #include <span>
+#include <vector>
 
 #include "platform/twips.h"
 
@@ -70,5 +73,24 @@ constexpr TwipsRect kPicture4{6720, 7800, 375, 375};
 
 // Height of an option button inside its frame.
 constexpr int kOptionHeight = 195;
+
+// The boxes of the sheet parameters (Enter in one of them makes a new sheet).
+constexpr int kSheetParameterBoxes[] = {1, 2, 16, 14, 15, 3, 9, 10, 11, 13, 28, 29};
+
+// The sheet area and its two scroll bars in a client area of the given size (pixels), and how
+// far the parameter panel below it moves down. At the designed size everything stands at its
+// designed place; a larger client area goes to the sheet area, the scroll bars keeping their
+// distances from its right and bottom edges and growing in length, the panel keeping its layout
+// below it. Smaller than designed counts as designed (the window does not get smaller).
+struct SheetAreaPlaces {
+    QRect picBox, vsbScroll, hsbScroll;
+    int panelShift = 0;
+};
+SheetAreaPlaces sheetAreaPlaces(QSize client, QSize designedClient);
+
+// The order in which Tab visits controls at the given places: rows from top to bottom, each
+// from left to right. A row starts at the topmost control not yet placed and takes every control
+// whose top lies less than rowHeight below it; controls with the same left keep top to bottom.
+std::vector<int> readingOrder(const std::vector<QRect>& places, int rowHeight);
 
 }  // namespace vemora::form1_layout

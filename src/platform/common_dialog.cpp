@@ -16,6 +16,11 @@ void CommonDialog::cancelled() {
 }
 
 void CommonDialog::showFile(FileDialogKind kind) {
+    if (nextFile_) {
+        fileName = *nextFile_;
+        nextFile_.reset();
+        return;
+    }
     const FileDialogRequest request{kind, filter, filterIndex, initDir, fileName, flags};
     if (const auto chosen = dialogs_.chooseFile(request)) {
         fileName = *chosen;

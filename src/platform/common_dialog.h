@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <optional>
 
 #include "platform/dialogs.h"
 
@@ -37,11 +38,18 @@ public:
     // The font properties as one font.
     QFont font() const;
 
+    // The next file dialog is answered with this name instead of being shown (a file dropped on
+    // the window or named on the command line goes through the action that would ask for it);
+    // the answer is used once. clearFileAnswer() drops an answer no dialog took.
+    void answerNextFile(const QString& name) { nextFile_ = name; }
+    void clearFileAnswer() { nextFile_.reset(); }
+
 private:
     void showFile(FileDialogKind kind);
     void cancelled();
 
     Dialogs& dialogs_;
+    std::optional<QString> nextFile_;
 };
 
 }  // namespace vemora

@@ -1,10 +1,10 @@
 #include "platform/picture_window.h"
 
-#include <QIcon>
 #include <QPalette>
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include "platform/program_icon.h"
 #include "platform/twips.h"
 
 namespace vemora {
@@ -42,7 +42,7 @@ PictureWindow::PictureWindow(Kind kind, QWidget* parent)
     const WindowDesign& design = kind == Kind::Fragment ? kFragmentDesign : kSnapshotDesign;
     setObjectName(QString::fromLatin1(design.name));
     setWindowTitle(QString::fromLatin1(design.caption));
-    setWindowIcon(QIcon(QStringLiteral(":/vemora/icon.png")));
+    setWindowIcon(programIcon());
     if (kind == Kind::Fragment) {
         // Closing the fragment window destroys it with its picture; the next use makes it anew.
         setAttribute(Qt::WA_DeleteOnClose);

@@ -1,8 +1,12 @@
 #include "platform/qt_dialogs.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 
 namespace vemora {
@@ -12,6 +16,45 @@ namespace {
 // Ask the file dialog to insist on an existing file.
 constexpr int kFileMustExist = 0x1000;
 
+// Every picture format the loader reads, offered as one more entry of an open dialog for pictures.
+const QString kEveryPicture = QStringLiteral("Рисунки (*.bmp *.gif *.jpg *.jpeg *.ico *.png)");
+const QStringList kPicturePatterns = {"*.bmp", "*.gif", "*.jpg", "*.jpeg", "*.ico", "*.png"};
+
+// The font as the window system has it, named by its face ("Book", "Bold Oblique"): the font
+// dialog starts on the face it is given by name, and without a name it takes the first face of
+// the family's list, which for some families is the oblique one.
+QFont namedFace(QFont font) {
+    const QFontInfo matched(font);
+    if (font.styleName().isEmpty() && matched.family() == font.family() &&
+        !matched.styleName().isEmpty())
+        font.setStyleName(matched.styleName());
+    return font;
+}
+
+// Around every dialog: the normal cursor while it asks (an action in progress shows the wait
+// cursor), and once it has closed, the windows behind it painted again at once: the action goes
+// on without returning to the event loop, and a long one would otherwise leave a picture of the
+// dialog on the screen until it ends. Painting alone is not enough on X11: the requests that take
+// the dialog away and show the new pixels must reach the server, and the exposures it answers
+// with must be handled, so one pass of the event loop follows, without user input.
+class Asking {
+public:
+    Asking() : busy_(QApplication::overrideCursor() != nullptr) {
+        if (busy_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~Asking() {
+        if (busy_) QApplication::restoreOverrideCursor();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !window->isMinimized()) window->repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+
+private:
+    bool busy_;
+};
+
 }  // namespace
 
 QStringList toQtNameFilters(const QString& filter) {
@@ -19,14 +62,31 @@ QStringList toQtNameFilters(const QString& filter) {
     QStringList filters;
     for (int i = 0; i + 1 < items.size(); i += 2) {
         if (items[i].isEmpty() && items[i + 1].isEmpty()) continue;
-        QString patterns = items[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << QStringLiteral("%1 (%2)").arg(items[i], patterns);
+        QStringList patterns = items[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" means every file, those without an extension included.
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(items[i], patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+QStringList offeredNameFilters(const FileDialogRequest& request) {
+    QStringList filters = toQtNameFilters(request.filter);
+    if (request.kind == FileDialogKind::Open) {
+        const bool pictures = std::any_of(
+            kPicturePatterns.begin(), kPicturePatterns.end(), [&](const QString& pattern) {
+                return request.filter.contains(QLatin1Char('|') + pattern + QLatin1Char('|'));
+            });
+        if (pictures)
+            filters << QStringLiteral("%1 (%2)").arg(kEveryPicture,
+                                                     kPicturePatterns.join(QLatin1Char(' ')));
     }
     return filters;
 }
 
 int QtDialogs::messageBox(const QString& text, int buttons, const QString& title) {
+    const Asking asking;
     QMessageBox box(parent_);
     box.setWindowTitle(title);
     box.setText(text);
@@ -42,9 +102,13 @@ int QtDialogs::messageBox(const QString& text, int buttons, const QString& title
 }
 
 std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
+    const Asking asking;
     QFileDialog dialog(parent_);
     dialog.setDirectory(request.initialFolder);
-    const QStringList filters = toQtNameFilters(request.filter);
+    // Each entry shows its description as the program wrote it (which names its patterns
+    // already); the patterns the dialog filters by follow it and are not shown a second time.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = offeredNameFilters(request);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
@@ -65,13 +129,15 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& current) {
+    const Asking asking;
     QColorDialog dialog(current, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedColor();
 }
 
 std::optional<QFont> QtDialogs::chooseFont(const QFont& current) {
-    QFontDialog dialog(current, parent_);
+    const Asking asking;
+    QFontDialog dialog(namedFace(current), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFont();
 }

@@ -23,7 +23,12 @@ private:
 };
 
 // "Desc|pattern|Desc|pattern|" -> Qt's name filters, "Desc (pattern)". Patterns separated by
-// ';' become blank-separated. An odd trailing item is ignored.
+// ';' become blank-separated, and "*.*" becomes "*" (every file). An odd trailing item is ignored.
+// The dialog hides the part in brackets, so that the user reads each description as it stands.
 QStringList toQtNameFilters(const QString& filter);
+
+// The name filters a file dialog offers for a request: the program's own, and after them, in an
+// open dialog for pictures, one entry for every picture format the loader reads.
+QStringList offeredNameFilters(const FileDialogRequest& request);
 
 }  // namespace vemora

@@ -1,10 +1,10 @@
 #include "sheet/grid.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/canvas.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
 #include "sheet/main_window.h"
@@ -22,44 +22,6 @@ std::int64_t ceilDiv(double value, std::int64_t step) {
 }
 std::int64_t floorDiv(double value, std::int64_t step) {
     return std::int64_t(std::floor(value / double(step)));
-}
-
-void drawVerticalLines(MainWindow& form, const SheetState& s, double plotW, double plotH) {
-    Canvas& sheet = form.sheet()->canvas();
-    const std::int32_t nX = toInt32(plotW);
-    const std::int32_t sX = toInt32(double(s.gridDX));
-    const double left = double(s.marginLeft);
-    const double visibleLow = sheet.scaleLeft() - left - kNumberReachCm;
-    const double visibleHigh = sheet.scaleLeft() + sheet.scaleWidth() - left + kNumberReachCm;
-    const bool numbers = form.check(1)->isChecked();
-    const QColor grey(kGridGrey, kGridGrey, kGridGrey);
-    for (const std::int64_t i : gridOffsets(nX, sX, std::min(visibleLow, visibleHigh),
-                                            std::max(visibleLow, visibleHigh))) {
-        form.module().loopI = std::int32_t(i);
-        sheet.line(left + double(i), plotH + double(s.marginBottom), left + double(i),
-                   double(s.marginBottom), grey);
-        sheet.setCurrent(left + double(i) - 0.6, double(s.marginBottom) - 0.2);
-        if (numbers) sheet.printNumber(trunc3(double(s.MX) * double(i) + double(s.Xmin)));
-    }
-}
-
-void drawHorizontalLines(MainWindow& form, const SheetState& s, double plotW, double plotH) {
-    Canvas& sheet = form.sheet()->canvas();
-    const std::int32_t nY = toInt32(plotH);
-    const std::int32_t sY = toInt32(double(s.gridDY));
-    const double bottom = double(s.marginBottom);
-    const double edgeA = sheet.scaleTop() - bottom,
-                 edgeB = sheet.scaleTop() + sheet.scaleHeight() - bottom;
-    const bool numbers = form.check(1)->isChecked();
-    const QColor grey(kGridGrey, kGridGrey, kGridGrey);
-    for (const std::int64_t j : gridOffsets(nY, sY, std::min(edgeA, edgeB) - kNumberReachCm,
-                                            std::max(edgeA, edgeB) + kNumberReachCm)) {
-        form.module().loopJ = std::int32_t(j);
-        sheet.line(double(s.marginLeft), bottom + double(j), plotW + double(s.marginLeft),
-                   bottom + double(j), grey);
-        sheet.setCurrent(0.0, bottom + double(j) + 0.4);
-        if (numbers) sheet.printNumber(trunc3(double(s.MY) * double(j) + double(s.Ymin)));
-    }
 }
 
 }  // namespace
@@ -91,14 +53,79 @@ double trunc3(double value) {
     return std::trunc(value * 1000.0) / 1000.0;
 }
 
-void drawGrid(MainWindow& form) {
-    const SheetState& s = form.state();
-    Canvas& sheet = form.sheet()->canvas();
+SheetWindow sheetWindowOf(const Canvas& sheet) {
+    return SheetWindow{sheet.scaleLeft(), sheet.scaleLeft() + sheet.scaleWidth(),
+                       sheet.scaleTop() + sheet.scaleHeight(), sheet.scaleTop()};
+}
+
+namespace {
+
+// The lines at the offsets of one direction: plotSize and spacing in cm, the window's two edges
+// as offsets from the plot's corner (either may be the smaller: a scale may run either way),
+// widened by how far a number reaches.
+template <typename MakeLine>
+std::vector<GridLine> linesAt(double plotSize, float spacing, double edgeA, double edgeB,
+                              MakeLine makeLine) {
+    std::vector<GridLine> lines;
+    for (const std::int64_t offset : gridOffsets(toInt32(plotSize), toInt32(double(spacing)),
+                                                 std::min(edgeA, edgeB) - kNumberReachCm,
+                                                 std::max(edgeA, edgeB) + kNumberReachCm))
+        lines.push_back(makeLine(offset));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<GridLine> verticalGridLines(const SheetState& s, const SheetWindow& window) {
+    const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
+    const double left = s.marginLeft, bottom = s.marginBottom;
+    return linesAt(plotW, s.gridDX, window.left - left, window.right - left, [&](std::int64_t i) {
+        const double x = left + double(i);
+        return GridLine{
+            i,      x,       plotH + bottom, x,
+            bottom, x - 0.6, bottom - 0.2,   trunc3(double(s.MX) * double(i) + double(s.Xmin))};
+    });
+}
+
+std::vector<GridLine> horizontalGridLines(const SheetState& s, const SheetWindow& window) {
+    const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
+    const double left = s.marginLeft, bottom = s.marginBottom;
+    return linesAt(
+        plotH, s.gridDY, window.top - bottom, window.bottom - bottom, [&](std::int64_t j) {
+            const double y = bottom + double(j);
+            return GridLine{j, left, y,       plotW + left,
+                            y, 0.0,  y + 0.4, trunc3(double(s.MY) * double(j) + double(s.Ymin))};
+        });
+}
+
+GridPlan drawGrid(Canvas& sheet, const SheetState& s, bool numbers) {
     sheet.setPenColor(Qt::black);
     sheet.setPenWidth(1);
-    const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
-    drawVerticalLines(form, s, plotW, plotH);
-    drawHorizontalLines(form, s, plotW, plotH);
+    const QColor grey(kGridGrey, kGridGrey, kGridGrey);
+    const SheetWindow window = sheetWindowOf(sheet);
+    auto draw = [&](const std::vector<GridLine>& lines) {
+        for (const GridLine& line : lines) {
+            sheet.line(line.x1, line.y1, line.x2, line.y2, grey);
+            sheet.setCurrent(line.textX, line.textY);
+            if (numbers) sheet.printNumber(line.number);
+        }
+    };
+    // The vertical lines are drawn before the horizontal ones are worked out: a failure there
+    // leaves them drawn.
+    GridPlan plan;
+    plan.vertical = verticalGridLines(s, window);
+    draw(plan.vertical);
+    plan.horizontal = horizontalGridLines(s, window);
+    draw(plan.horizontal);
+    return plan;
+}
+
+void drawGrid(MainWindow& form) {
+    const GridPlan plan =
+        drawGrid(form.sheet()->canvas(), form.state(), form.check(1)->isChecked());
+    // The loop counters keep the last line drawn in each direction.
+    if (!plan.vertical.empty()) form.module().loopI = std::int32_t(plan.vertical.back().offset);
+    if (!plan.horizontal.empty()) form.module().loopJ = std::int32_t(plan.horizontal.back().offset);
     form.applyDialogColor();
 }
 

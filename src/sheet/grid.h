@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "sheet/sheet_state.h"
+
 namespace vemora {
 
+class Canvas;
 class MainWindow;
 
 // Offsets (whole cm from the plot area's lower-left corner) of the grid lines in one direction:
@@ -20,8 +23,38 @@ double trunc3(double value);
 // The light grey of the grid lines.
 constexpr int kGridGrey = 200;
 
-// Draws the grid (and, with Check1, its numbers) on the sheet from the current parameters,
-// then hands the dialog colour back to the pens and the swatch.
+// The part of the plane a sheet shows, in sheet units (its user scale).
+struct SheetWindow {
+    double left = 0, right = 0, bottom = 0, top = 0;
+};
+SheetWindow sheetWindowOf(const Canvas& sheet);
+
+// One grid line in sheet units, with the number printed at it (its top-left corner at text).
+struct GridLine {
+    std::int64_t offset;  // whole cm from the plot area's lower-left corner
+    double x1, y1, x2, y2;
+    double textX, textY;
+    double number;
+};
+
+struct GridPlan {
+    std::vector<GridLine> vertical, horizontal;
+};
+
+// The grid of the sheet parameters. Vertical lines at whole-cm steps of gridDX across the plot
+// width, each numbered trunc3(MX * i + Xmin) from 0.6 cm left of it and 0.2 cm below the plot;
+// horizontal lines at steps of gridDY across the plot, numbered trunc3(MY * j + Ymin) from the
+// sheet's left edge 0.4 cm above the line. Lines whose numbers cannot reach the window are left
+// out. A zero scale or a plot size beyond the 32-bit range fails.
+std::vector<GridLine> verticalGridLines(const SheetState& s, const SheetWindow& window);
+std::vector<GridLine> horizontalGridLines(const SheetState& s, const SheetWindow& window);
+
+// Draws the grid on the sheet: the pen black and 1 pixel wide, the lines grey, the numbers (when
+// asked for) in the pen colour and the sheet's font. Returns the lines drawn.
+GridPlan drawGrid(Canvas& sheet, const SheetState& s, bool numbers);
+
+// The grid of the window's parameters (with numbers when Check1 is ticked), then the dialog
+// colour handed back to the pens and the swatch.
 void drawGrid(MainWindow& form);
 
 }  // namespace vemora

@@ -1,5 +1,6 @@
 #include "sheet/margin_check.h"
 
+#include "platform/canvas.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
 #include "sheet/main_window.h"
@@ -14,22 +15,29 @@ const QString kBadParameters = QStringLiteral("Введите правильно
 
 }  // namespace
 
+std::array<MarginLine, 5> marginLines(const SheetState& s) {
+    const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
+    const double sheetW = sheetWidthCm(s), sheetH = sheetHeightCm(s);
+    const double left = s.marginLeft, bottom = s.marginBottom;
+    const double zeroY = bottom - checkedDiv(double(s.Ymin), double(s.MY));
+    const QColor frame(0, 0, 200), axis(0, 200, 0);
+    return {{{left, sheetH, left, 0, frame},
+             {plotW + left, sheetH, plotW + left, 0, frame},
+             {0, bottom, sheetW, bottom, frame},
+             {0, plotH + bottom, sheetW, plotH + bottom, frame},
+             {left, zeroY, plotW + left, zeroY, axis}}};
+}
+
+void drawMarginLines(Canvas& sheet, const SheetState& s) {
+    for (const MarginLine& line : marginLines(s))
+        sheet.line(line.x1, line.y1, line.x2, line.y2, line.color);
+}
+
 void checkMargins(MainWindow& form) {
     trap(form, kBadParameters, [&] {
         takeSnapshot(form);
         readSheetParams(form);
-        const SheetState& s = form.state();
-        const double plotW = plotWidthCm(s), plotH = plotHeightCm(s);
-        const double sheetW = sheetWidthCm(s), sheetH = sheetHeightCm(s);
-        const double left = s.marginLeft, bottom = s.marginBottom;
-        Canvas& sheet = form.sheet()->canvas();
-        const QColor frame(0, 0, 200);
-        sheet.line(left, sheetH, left, 0, frame);
-        sheet.line(plotW + left, sheetH, plotW + left, 0, frame);
-        sheet.line(0, bottom, sheetW, bottom, frame);
-        sheet.line(0, plotH + bottom, sheetW, plotH + bottom, frame);
-        const double zeroY = bottom - checkedDiv(double(s.Ymin), double(s.MY));
-        sheet.line(left, zeroY, plotW + left, zeroY, QColor(0, 200, 0));
+        drawMarginLines(form.sheet()->canvas(), form.state());
     });
 }
 

@@ -147,4 +147,9 @@ void sheetMouseReleased(MainWindow& form, int button, int /*shift*/, float x, fl
     });
 }
 
+void cancelSheetGesture(MainWindow& form) {
+    if (!form.option(12)->isChecked()) return;
+    trap(form, kWrongAction, [&] { undo(form); });
+}
+
 }  // namespace vemora

@@ -7,10 +7,15 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
 #include "about/form3.h"
 #include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
+#include "support/mouse.h"
 
 namespace vemora::test {
 namespace {
@@ -130,6 +135,130 @@ TEST_F(MainWindowTest, ClosingTheWindowItselfClosesTheOthersToo) {
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(fragment.isNull());
+}
+
+TEST_F(MainWindowTest, EveryWindowHasTheProgramIcon) {
+    start();
+    form->command(9)->click();
+    const std::pair<const char*, QWidget*> windows[] = {
+        {"Form1", form.get()},
+        {"Form3", form->form3()},
+        {"frmTemp", &form->frmTemp()},
+        {"frmCopy", &form->frmCopy()},
+    };
+    for (const auto& [name, window] : windows) {
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_FALSE(window->windowIcon().isNull()) << name;
+        EXPECT_FALSE(window->windowIcon().pixmap(32).isNull()) << name;
+    }
+}
+
+TEST_F(MainWindowTest, NumbersWrittenByTheProgramShowFromTheirFirstDigit) {
+    start();
+    // World values of eight digits and more: wider than the boxes show at once.
+    setText(1, QStringLiteral("100000"));
+    setText(2, QStringLiteral("102000"));
+    setText(14, QStringLiteral("1000"));
+    setText(15, QStringLiteral("1030"));
+    form->command(5)->click();
+    leftDrag(form->sheet(), {QPoint(101, 103), QPoint(203, 301)});
+    ASSERT_EQ(text(4), QStringLiteral("100115.6"));  // (101 / 32 - 2) * 100 + 100000
+    for (int box : {4, 6, 7, 8, 19, 27})
+        EXPECT_EQ(form->text(box)->cursorPosition(), 0) << "Text" << box;
+
+    // Typing is left alone: the cursor stays where the user put it.
+    QLineEdit* xmin = form->text(1);
+    xmin->setFocus();
+    xmin->selectAll();
+    QTest::keyClicks(xmin, QStringLiteral("12345678"));
+    EXPECT_EQ(xmin->cursorPosition(), 8);
+}
+
+TEST_F(MainWindowTest, SheetSizeBoxesOnlyShow) {
+    start();
+    for (int box : {7, 8}) {
+        QLineEdit* size = form->text(box);
+        EXPECT_TRUE(size->isReadOnly()) << box;
+        EXPECT_FALSE(size->focusPolicy() & Qt::TabFocus) << box;
+        const QString before = size->text();
+        QTest::keyClicks(size, QStringLiteral("99"));
+        EXPECT_EQ(size->text(), before) << box;
+    }
+    // The program still writes them.
+    setText(2, QStringLiteral("1000"));
+    form->command(5)->click();
+    EXPECT_EQ(text(8), QStringLiteral("416"));  // (10 + 2 + 1) cm at 32 pixels per cm
+}
+
+// The pixels a caption's letters cover, in its parent's coordinates: drawn left-aligned and
+// centred vertically in the control's text area.
+QRect captionInk(QWidget* control) {
+    QString text;
+    QRect textArea;
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        text = label->text();
+        textArea = label->contentsRect();
+    } else {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        text = button->text();
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = text;
+        textArea = button->style()->subElementRect(qobject_cast<QCheckBox*>(button)
+                                                       ? QStyle::SE_CheckBoxContents
+                                                       : QStyle::SE_RadioButtonContents,
+                                                   &option, button);
+    }
+    const QFontMetrics metrics(control->font());
+    const int baseline =
+        textArea.top() + (textArea.height() - metrics.height()) / 2 + metrics.ascent();
+    return metrics.tightBoundingRect(text)
+        .translated(textArea.left(), baseline)
+        .translated(control->pos());
+}
+
+// Where a tick box or option circle is drawn, in its parent's coordinates.
+QRect indicatorArea(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    return button->style()
+        ->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
+                         &option, button)
+        .translated(button->pos());
+}
+
+TEST_F(MainWindowTest, CaptionsAndTickBoxesAreShownWhole) {
+    start();
+    QList<QWidget*> parents = form->clientArea()->findChildren<QWidget*>();
+    parents << form->clientArea();
+    for (QWidget* parent : parents) {
+        const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        // What hides a caption: a text box, button, frame, scroll bar or picture beside it.
+        QList<QWidget*> solid;
+        for (QWidget* child : children)
+            if (!qobject_cast<QLabel*>(child) && !qobject_cast<QAbstractButton*>(child) ||
+                qobject_cast<QPushButton*>(child))
+                solid << child;
+        for (QWidget* child : children) {
+            if (!qobject_cast<QLabel*>(child) && !qobject_cast<QCheckBox*>(child) &&
+                !qobject_cast<QRadioButton*>(child))
+                continue;
+            const QString name = child->objectName();
+            QList<QRect> drawn{captionInk(child)};
+            if (auto* button = qobject_cast<QAbstractButton*>(child))
+                drawn << indicatorArea(button);
+            for (const QRect& area : drawn) {
+                EXPECT_TRUE(child->geometry().contains(area))
+                    << qPrintable(name)
+                    << " is cut off by its own edges: " << ::testing::PrintToString(area)
+                    << " outside " << ::testing::PrintToString(child->geometry());
+                for (QWidget* other : solid)
+                    EXPECT_FALSE(area.intersects(other->geometry()))
+                        << qPrintable(name) << " runs under " << qPrintable(other->objectName());
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -124,6 +124,7 @@ TEST_F(CommonDialogTest, ColourAndFontComeBackInTheProperties) {
 QStringList patternsOf(const QStringList& nameFilters, int index) {
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(nameFilters);
     dialog.selectNameFilter(nameFilters.at(index));
     const auto* model = dialog.findChild<QFileSystemModel*>();
@@ -136,8 +137,9 @@ TEST(NameFilter, PairsBecomeQtNameFilters) {
         QStringList expected;
     };
     const Case cases[] = {
+        // The dialog shows the description and filters by the pattern in brackets after it.
         {"All Files (*.*)|*.*|BMP Files (*.bmp)|*.bmp|",
-         {"All Files (*.*) (*.*)", "BMP Files (*.bmp) (*.bmp)"}},
+         {"All Files (*.*) (*)", "BMP Files (*.bmp) (*.bmp)"}},
         {"Pictures|*.bmp;*.gif;*.jpg|", {"Pictures (*.bmp *.gif *.jpg)"}},
         {"Text (*.txt)|*.txt", {"Text (*.txt) (*.txt)"}},
         {"Data|*.dat|Odd", {"Data (*.dat)"}},  // an odd trailing item is left out
@@ -152,7 +154,7 @@ TEST(NameFilter, PairsBecomeQtNameFilters) {
     const QStringList picture = toQtNameFilters(
         QStringLiteral("All Files (*.*)|*.*|BMP Files (*.bmp)|*.bmp|GIF Files (*.gif)|*.gif|"
                        "ICO Files (*.ico)|*.ico|JPG Files (*.jpg)|*.jpg|"));
-    const QStringList patterns = {"*.*", "*.bmp", "*.gif", "*.ico", "*.jpg"};
+    const QStringList patterns = {"*", "*.bmp", "*.gif", "*.ico", "*.jpg"};
     ASSERT_EQ(picture.size(), patterns.size());
     for (int i = 0; i < picture.size(); ++i)
         EXPECT_EQ(patternsOf(picture, i), QStringList{patterns[i]}) << qPrintable(picture[i]);

@@ -1,0 +1,38 @@
+#include "app/status_line.h"
+
+#include <QLocale>
+
+#include "platform/numbers.h"
+#include "sheet/conversions.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kSeparator = QStringLiteral("     ");
+
+}  // namespace
+
+QString statusText(const QString& message, const SheetState& s,
+                   const std::optional<CursorPlace>& cursor, int penWidth, int pointDiameter) {
+    QString text;
+    if (!message.isEmpty()) text = message + kSeparator;
+    if (cursor) {
+        const QLocale locale;
+        const WorldPoint world = sheetToWorld(s, cursor->xs, cursor->ys);
+        text += QStringLiteral("X = %1  Y = %2").arg(formatSingle(world.X), formatSingle(world.Y));
+        text += kSeparator;
+        text += QStringLiteral("%1 × %2 см")
+                    .arg(locale.toString(double(cursor->xs), 'f', 2),
+                         locale.toString(double(cursor->ys), 'f', 2));
+        text += kSeparator;
+        text += QStringLiteral("пиксель %1, %2").arg(cursor->column).arg(cursor->row);
+        text += kSeparator;
+    }
+    text += QStringLiteral("толщина линий %1 пикс.   диаметр точки %2/100 см")
+                .arg(penWidth)
+                .arg(pointDiameter);
+    return text;
+}
+
+}  // namespace vemora

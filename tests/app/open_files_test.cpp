@@ -1,0 +1,169 @@
+// Files dropped on the sheet or named on the command line, and the program's command line itself.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "support/form_fixture.h"
+#include "support/image_checks.h"
+
+namespace vemora::test {
+namespace {
+
+// Six header lines, then two records of the sample layout (ordinal, day, month, year, ...): the
+// default boxes plot the day against the year, (1500, 10) and (1000, 20).
+const QByteArray kDataFile(
+    "header\r\n\r\n\r\n\r\n\r\n\r\n"
+    "1    10000    6000    1500000    2268983500    89927    0   -8336 \r\n"
+    "2    20000    6000    1000000    2086362400    89928    0   -8197 \r\n");
+
+class OpenFilesTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        start();
+        dialogs.messages.clear();
+        QImage picture(300, 200, QImage::Format_RGB32);
+        picture.fill(QColor(10, 120, 200));
+        picturePath_ = dir_.filePath(QStringLiteral("graph.bmp"));
+        ASSERT_TRUE(picture.save(picturePath_, "BMP"));
+        dataPath_ = dir_.filePath(QStringLiteral("points.TXT"));
+        QFile data(dataPath_);
+        ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+        data.write(kDataFile);
+    }
+
+    // Drags the files over the sheet and drops them at a point of it, as the window system
+    // delivers a drop: to the sheet area that accepts it.
+    bool drop(const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QWidget* area = form->picBox();
+        const QPoint at(200, 150);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &dropped);
+        QCoreApplication::processEvents();  // the files open once the drop is over
+        return dropped.isAccepted();
+    }
+
+    QTemporaryDir dir_;
+    QString picturePath_, dataPath_;
+};
+
+TEST_F(OpenFilesTest, ADroppedPictureLoadsAsTheButtonLoadsIt) {
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(picturePath_)}));
+    EXPECT_TRUE(dialogs.fileRequests.empty());  // no dialog: the name is the dropped one
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(sheetImage().size(), QSize(300, 200));
+    EXPECT_EQ(text(7), QStringLiteral("200"));
+    EXPECT_EQ(text(8), QStringLiteral("300"));
+    EXPECT_EQ(form->state().fileName, picturePath_);
+    EXPECT_TRUE(pixelIs(sheetImage(), 5, 5, QColor(10, 120, 200)));
+
+    // With the resampling ticked, as the button would: the sheet size of the parameters.
+    form->check(6)->setChecked(true);
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(picturePath_)}));
+    EXPECT_EQ(sheetImage().size(), QSize(736, 544));
+}
+
+TEST_F(OpenFilesTest, ADroppedDataFilePlotsAsTheButtonPlotsIt) {
+    const QImage blank = sheetImage().copy();
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(dataPath_)}));
+    EXPECT_TRUE(dialogs.fileRequests.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    const QImage dropped = sheetImage().copy();
+    EXPECT_FALSE(sameImage(dropped, blank));
+    // The same file through the button and its dialog draws the same.
+    form->command(5)->click();
+    dialogs.files.push_back(dataPath_);
+    form->command(6)->click();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_TRUE(sameImage(sheetImage(), dropped));
+}
+
+TEST_F(OpenFilesTest, FailuresAreTheActionsOwnAndLeaveNoAnswerBehind) {
+    QFile broken(dir_.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(broken.fileName())}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("Ошибка открытия файла"));
+    // A data file the boxes cannot read fails before its dialog; the next dialog is shown.
+    form->text(30)->setText(QStringLiteral("x"));
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(dataPath_)}));
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("Проверьте параметры чтения"));
+    form->text(30)->setText(QStringLiteral("8"));
+    form->command(6)->click();
+    EXPECT_EQ(dialogs.fileRequests.size(), 1u);
+}
+
+TEST_F(OpenFilesTest, OnlyLocalFilesAreTaken) {
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/graph.bmp"))}));
+    EXPECT_EQ(sheetImage().size(), QSize(736, 544));
+}
+
+TEST_F(OpenFilesTest, FilesNamedAtStartOpenAfterTheStartupMessage) {
+    form.reset();
+    dialogs.messages.clear();
+    start();
+    form->openFiles({picturePath_, dataPath_});
+    ASSERT_GE(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.front().text.startsWith(QStringLiteral("физические размеры")));
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(sheetImage().size(), QSize(300, 200));
+    EXPECT_EQ(form->state().fileName, dataPath_);
+}
+
+TEST_F(OpenFilesTest, ActionsRunUnderTheWaitCursor) {
+    std::vector<Qt::CursorShape> shapes;
+    dialogs.onMessage = [&] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+    };
+    form->text(16)->setText(QStringLiteral("0"));
+    form->command(5)->click();  // fails: its message comes while the action runs
+    ASSERT_TRUE(drop({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("missing.bmp")))}));
+    EXPECT_EQ(shapes, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    struct Case {
+        const char* option;
+        const char* says;
+    };
+    for (const Case& c : {Case{"--version", "vemora "}, Case{"--help", "--version"}}) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VEMORA_PROGRAM), {QString::fromLatin1(c.option)});
+        ASSERT_TRUE(program.waitForFinished(30000)) << c.option;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.option;
+        EXPECT_EQ(program.exitCode(), 0) << c.option;
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.says)))
+            << c.option << ": " << qPrintable(out);
+    }
+    // Without a display and without an option the program says so and stops.
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VEMORA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 2);
+}
+
+}  // namespace
+}  // namespace vemora::test
