@@ -66,15 +66,18 @@ ScreenScale screenScale(const ScreenMetrics& screen,
     return scale;
 }
 
+QString scalesLine(float kX, float kY) {
+    return QStringLiteral("масштабы  kX=  ") + formatSingle(kX) + QStringLiteral("  kY=  ") +
+           formatSingle(kY) + QStringLiteral("  (пиксель/сантиметр)");
+}
+
 QString startupMessage(const ScreenMetrics& screen, const ScreenScale& scale) {
     QString text =
         QStringLiteral("физические размеры вашего монитора  ") + formatInt(screen.widthMm) +
         QStringLiteral(" * ") + formatInt(screen.heightMm) + QStringLiteral("  мм") +
         QStringLiteral("\r\n") + QStringLiteral("разрешение экрана установлено ") +
         formatInt(screen.widthPx) + QStringLiteral(" * ") + formatInt(screen.heightPx) +
-        QStringLiteral("  пикселей") + QStringLiteral("\r\n") + QStringLiteral("масштабы  kX=  ") +
-        formatSingle(scale.kX) + QStringLiteral("  kY=  ") + formatSingle(scale.kY) +
-        QStringLiteral("  (пиксель/сантиметр)");
+        QStringLiteral("  пикселей") + QStringLiteral("\r\n") + scalesLine(scale.kX, scale.kY);
     const QString calibrate = QStringLiteral(" (уточнить: «Вид» → «Масштаб экрана…»)");
     switch (scale.source) {
         case ScaleSource::Display:

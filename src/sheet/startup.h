@@ -31,6 +31,9 @@ constexpr int kFallbackPixelsPerInch = 96;
 ScreenScale screenScale(const ScreenMetrics& screen,
                         const std::optional<ScreenCalibration>& calibration = std::nullopt);
 
+// "масштабы  kX=  32  kY=  32  (пиксель/сантиметр)": the third line of the start-up message.
+QString scalesLine(float kX, float kY);
+
 // The message that ends the start-up: the screen's size in mm and pixels and the scales, and a
 // fourth line naming the scale's source when the display's own report was not taken.
 QString startupMessage(const ScreenMetrics& screen, const ScreenScale& scale);
