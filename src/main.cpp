@@ -1,7 +1,6 @@
 // Vemora: graphs drawn on a raster picture at an exact physical scale.
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -11,6 +10,8 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/app_look.h"
+#include "platform/calibration_store.h"
+#include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
 
@@ -63,6 +64,8 @@ int main(int argc, char* argv[]) {
     gStarting = false;
     qInstallMessageHandler(nullptr);
 
+    // The settings (the screen calibration) are those of organisation and program "Vemora".
+    QApplication::setOrganizationName(QStringLiteral("Vemora"));
     QApplication::setApplicationName(QStringLiteral("Vemora"));
     vemora::applyProgramLook(app);
     // Qt's own dialog texts in Russian, like the rest of the program.
@@ -73,7 +76,9 @@ int main(int argc, char* argv[]) {
 
     vemora::QtDialogs dialogs;
     const vemora::Services services{dialogs, vemora::measurePrimaryScreen(),
-                                    QDir::toNativeSeparators(QApplication::applicationDirPath())};
+                                    vemora::programFolderFor(QApplication::applicationDirPath()),
+                                    vemora::readScreenCalibration(),
+                                    vemora::storeScreenCalibration};
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/form1.h"
+#include "pictures/exports.h"
 #include "sheet/screen_calibration.h"
 
 namespace vemora {
@@ -47,6 +48,13 @@ void Form1::buildMenus() {
     addButtonAction(file, command(6), "actOpenData", QStringLiteral("Загрузить точки из файла…"));
     addButtonAction(file, command(8), "actSave", QStringLiteral("Сохранить рисунок…"),
                     QKeySequence::Save);
+    addMenuAction(file, this, "actExportPng", QStringLiteral("Экспорт в PNG…"),
+                  [this] { exportPngAction(*this); });
+    addMenuAction(file, this, "actExportPdf", QStringLiteral("Экспорт в PDF…"),
+                  [this] { exportPdfAction(*this); });
+    addMenuAction(
+        file, this, "actPrint", QStringLiteral("Печать…"), [this] { printAction(*this); },
+        QKeySequence::Print);
     file->addSeparator();
     addButtonAction(file, command(16), "actExit", QStringLiteral("Выход"),
                     QKeySequence(Qt::CTRL | Qt::Key_Q));

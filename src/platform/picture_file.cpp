@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "platform/failure.h"
+#include "platform/picture_density.h"
 
 namespace vemora {
 
@@ -37,7 +38,8 @@ QImage loadPicture(const QString& fileName) {
     return picture;
 }
 
-void savePictureBmp(const QImage& picture, const QString& fileName) {
+void savePictureBmp(const QImage& picture, const QString& fileName, int pelsPerMeterX,
+                    int pelsPerMeterY) {
     if (picture.isNull()) throw Failure(QStringLiteral("no picture to save"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -48,7 +50,7 @@ void savePictureBmp(const QImage& picture, const QString& fileName) {
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
     QImageWriter writer(&file, "bmp");
-    if (!writer.write(opaque) || !file.commit())
+    if (!writer.write(withDensity(opaque, pelsPerMeterX, pelsPerMeterY)) || !file.commit())
         throw Failure(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
 }
 

@@ -15,7 +15,9 @@ QImage loadPicture(const QString& fileName);
 
 // Writes the picture as a 24-bit uncompressed BMP under exactly this name, whatever its
 // extension. The file appears only complete: a failed write leaves an earlier file as it was.
-// Throws Failure when the file cannot be written.
-void savePictureBmp(const QImage& picture, const QString& fileName);
+// Throws Failure when the file cannot be written. Pixels per metre above 0 go into the header,
+// so that other programs place the picture at its true size.
+void savePictureBmp(const QImage& picture, const QString& fileName, int pelsPerMeterX = 0,
+                    int pelsPerMeterY = 0);
 
 }  // namespace vemora
