@@ -187,6 +187,8 @@ void ScreenScaleDialog::buildControls() {
     form->addRow(QStringLiteral("или ширина и высота экрана, мм:"), sides);
     form->addRow(lblResult_);
     grid->addLayout(form, 2, 1, Qt::AlignTop);
+    // The tall vertical bar's height goes below the boxes, not between them and the other bar.
+    grid->setRowStretch(2, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
