@@ -33,6 +33,15 @@ bool madeUpFromDefaultDpi(const QtScreenReport& qt) {
     return false;
 }
 
+// Whether RandR's output is the screen Qt calls primary (with several monitors and none made
+// primary the two may pick different ones); an output that is not lit says nothing either way.
+bool sameOutput(const QtScreenReport& qt, const RandrAnswer& randr) {
+    if (randr.outputWidthPx <= 0 || randr.outputHeightPx <= 0) return true;
+    // Qt's pixels may be scaled device pixels, rounded.
+    return std::abs(qt.widthPx * qt.devicePixelRatio - randr.outputWidthPx) <= 2 &&
+           std::abs(qt.heightPx * qt.devicePixelRatio - randr.outputHeightPx) <= 2;
+}
+
 // The dots per inch the desktop is set to, in device pixels: a desktop dpi setting when there is
 // one (Qt takes 96 when there is none), else the X screen's own size, else 96.
 double deviceSettingDpi(const QtScreenReport& qt, const std::optional<RandrAnswer>& randr) {
@@ -56,7 +65,7 @@ ScreenMetrics judgeScreenReport(const QtScreenReport& qt, const std::optional<Ra
     ScreenMetrics metrics;
     metrics.widthPx = qt.widthPx;
     metrics.heightPx = qt.heightPx;
-    if (randr) {
+    if (randr && sameOutput(qt, *randr)) {
         metrics.widthMm = std::max(0, randr->outputWidthMm);
         metrics.heightMm = std::max(0, randr->outputHeightMm);
     } else if (!madeUpFromDefaultDpi(qt)) {

@@ -42,7 +42,8 @@ struct RandrAnswer {
     int screenWidthPx = 0, screenWidthMm = 0;
 };
 
-// The physical size that the display really reports: RandR's answer where there is one; else
+// The physical size that the display really reports: RandR's answer where there is one about the
+// same screen (its size in device pixels is Qt's); else
 // Qt's figure unless it is the one a default dpi (96 or 100) gives, which Qt makes up for a
 // display that reports nothing. A size not reported is 0 mm. settingDpi comes from the desktop's
 // dpi setting, or else from the X screen's size.

@@ -49,6 +49,11 @@ TEST(ScreenReportTest, EachSourceOfTheSizeIsRecognised) {
          {1920, 1080, 160, 90, 96, 1},
          RandrAnswer{1920, 1080, 160, 90, 1920, 508},
          {1920, 1080, 160, 90, 96}},
+        // Two monitors, none primary, and RandR's first lit one is not Qt's: Qt's own figure.
+        {"RandR describes another monitor",
+         {1920, 1080, 598, 336, 96, 1},
+         RandrAnswer{1280, 1024, 376, 301, 3200, 846},
+         {1920, 1080, 598, 336, 96}},
         // No RandR (another platform): Qt's figure unless a default dpi gives it.
         {"no RandR, a real size",
          {1920, 1200, 518, 324, 96, 1},
