@@ -20,6 +20,10 @@ public:
     std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
+    std::optional<ScreenCalibration> calibrateScreen(const ScreenCalibration&) override {
+        return std::nullopt;
+    }
+    bool choosePrinter(QPrinter&) override { return false; }
 };
 
 // A sheet of 312.5 cm at 32 pixels per cm: 10000 pixels a side, no margins.

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "platform/app_look.h"
 #include "app/form1.h"
+#include "platform/app_look.h"
 
 namespace {
 
@@ -15,6 +15,11 @@ public:
     std::optional<QString> chooseFile(const vemora::FileDialogRequest&) override { return {}; }
     std::optional<QColor> chooseColor(const QColor&) override { return {}; }
     std::optional<QFont> chooseFont(const QFont&) override { return {}; }
+    std::optional<vemora::ScreenCalibration> calibrateScreen(
+        const vemora::ScreenCalibration&) override {
+        return {};
+    }
+    bool choosePrinter(QPrinter&) override { return false; }
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Vemora: graphs drawn on a raster picture at an exact physical scale.
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -12,6 +11,8 @@
 #include "app/form1.h"
 #include "platform/app_look.h"
 #include "platform/program_icon.h"
+#include "platform/calibration_store.h"
+#include "platform/program_folder.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
 
@@ -64,6 +65,8 @@ int main(int argc, char* argv[]) {
     gStarting = false;
     qInstallMessageHandler(nullptr);
 
+    // The settings (the screen calibration) are those of organisation and program "Vemora".
+    QApplication::setOrganizationName(QStringLiteral("Vemora"));
     QApplication::setApplicationName(QStringLiteral("Vemora"));
     QApplication::setWindowIcon(vemora::programIcon());  // dialogs and message boxes too
     vemora::applyProgramLook(app);
@@ -75,7 +78,9 @@ int main(int argc, char* argv[]) {
 
     vemora::QtDialogs dialogs;
     const vemora::Services services{dialogs, vemora::measurePrimaryScreen(),
-                                    QDir::toNativeSeparators(QApplication::applicationDirPath())};
+                                    vemora::programFolderFor(QApplication::applicationDirPath()),
+                                    vemora::readScreenCalibration(),
+                                    vemora::storeScreenCalibration};
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();

@@ -4,24 +4,32 @@
 #include <QPushButton>
 
 #include "app/form1.h"
+#include "pictures/exports.h"
+#include "sheet/screen_calibration.h"
 
 namespace vemora {
 
 namespace {
 
-// A menu entry that stands for a button does exactly what a click on the button does.
-// The action belongs to the window (findChild on Form1 finds it, and its shortcut works wherever
-// the focus is inside the window).
-QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, const QString& text,
-                         const QKeySequence& shortcut = {}) {
-    QWidget* window = button->window();
+// A menu entry. It belongs to the window (findChild on Form1 finds it, and its shortcut works
+// wherever the focus is inside the window).
+template <typename Slot>
+QAction* addMenuAction(QMenu* menu, QWidget* window, const char* name, const QString& text,
+                       Slot slot, const QKeySequence& shortcut = {}) {
     auto* action = new QAction(text, window);
     menu->addAction(action);
     window->addAction(action);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    QObject::connect(action, &QAction::triggered, button, [button] { button->click(); });
+    QObject::connect(action, &QAction::triggered, window, slot);
     return action;
+}
+
+// A menu entry that stands for a button does exactly what a click on the button does.
+QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, const QString& text,
+                         const QKeySequence& shortcut = {}) {
+    return addMenuAction(
+        menu, button->window(), name, text, [button] { button->click(); }, shortcut);
 }
 
 }  // namespace
@@ -40,6 +48,13 @@ void Form1::buildMenus() {
     addButtonAction(file, command(6), "actOpenData", QStringLiteral("Загрузить точки из файла…"));
     addButtonAction(file, command(8), "actSave", QStringLiteral("Сохранить рисунок…"),
                     QKeySequence::Save);
+    addMenuAction(file, this, "actExportPng", QStringLiteral("Экспорт в PNG…"),
+                  [this] { exportPngAction(*this); });
+    addMenuAction(file, this, "actExportPdf", QStringLiteral("Экспорт в PDF…"),
+                  [this] { exportPdfAction(*this); });
+    addMenuAction(
+        file, this, "actPrint", QStringLiteral("Печать…"), [this] { printAction(*this); },
+        QKeySequence::Print);
     file->addSeparator();
     addButtonAction(file, command(16), "actExit", QStringLiteral("Выход"),
                     QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -51,6 +66,8 @@ void Form1::buildMenus() {
 
     QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
+    addMenuAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
+                  [this] { screenScaleAction(*this); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));

@@ -38,7 +38,7 @@ void Form1::load() {
     module_.screenHeightPx = screen.heightPx;
     module_.screenHeightMm = screen.heightMm;
     module_.screenWidthMm = screen.widthMm;
-    const ScreenScale scale = screenScale(screen);
+    const ScreenScale scale = screenScale(screen, services_.screenCalibration);
     state_.kX = scale.kX;
     state_.kY = scale.kY;
     state_.scaleCorrection = 1.0075f;

@@ -3,9 +3,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "sheet/file_dialog.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
+#include "pictures/sheet_density.h"
+#include "sheet/file_dialog.h"
 
 #include "platform/clipboard.h"
 #include "platform/numbers.h"
@@ -92,7 +93,10 @@ void saveFragment(MainWindow& form) {
     prepareFileDialog(form);
     form.cd1().showSave();
     form.state().fileName = form.cd1().fileName;
-    savePictureBmp(form.frmTemp().picMain()->image(), form.state().fileName);
+    // A fragment is a piece of the sheet: it keeps the sheet's scale.
+    const PixelDensity density = sheetDensity(form.state());
+    savePictureBmp(form.frmTemp().picMain()->image(), form.state().fileName, density.perMetreX,
+                   density.perMetreY);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "pictures/picture_saving.h"
 
-#include "sheet/file_dialog.h"
+#include "pictures/sheet_density.h"
 #include "platform/picture_file.h"
+#include "sheet/file_dialog.h"
 #include "sheet/main_window.h"
 
 namespace vemora {
@@ -12,7 +13,9 @@ void savePictureAction(MainWindow& form) {
         prepareFileDialog(form);
         form.cd1().showSave();
         form.state().fileName = form.cd1().fileName;
-        savePictureBmp(form.sheet()->image(), form.state().fileName);
+        const PixelDensity density = sheetDensity(form.state());
+        savePictureBmp(form.sheet()->image(), form.state().fileName, density.perMetreX,
+                       density.perMetreY);
     });
 }
 

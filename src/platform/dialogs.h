@@ -5,6 +5,10 @@
 #include <QString>
 #include <optional>
 
+#include "platform/screen.h"
+
+class QPrinter;
+
 namespace vemora {
 
 enum class FileDialogKind { Open, Save };
@@ -35,6 +39,12 @@ public:
         const FileDialogRequest& request) = 0;                             // nullopt: cancelled
     virtual std::optional<QColor> chooseColor(const QColor& current) = 0;  // nullopt: cancelled
     virtual std::optional<QFont> chooseFont(const QFont& current) = 0;     // nullopt: cancelled
+    // The screen calibration dialog, starting from the current scales and the screen's size in
+    // pixels; nullopt: cancelled.
+    virtual std::optional<ScreenCalibration> calibrateScreen(const ScreenCalibration& current) = 0;
+    // The print dialog: the user picks the printer, the paper and where it goes, into printer.
+    // false: cancelled.
+    virtual bool choosePrinter(QPrinter& printer) = 0;
 };
 
 }  // namespace vemora

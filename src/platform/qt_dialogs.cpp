@@ -8,6 +8,9 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+
+#include "platform/screen_scale_dialog.h"
 
 namespace vemora {
 
@@ -140,6 +143,17 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& current) {
     QFontDialog dialog(namedFace(current), parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFont();
+}
+
+std::optional<ScreenCalibration> QtDialogs::calibrateScreen(const ScreenCalibration& current) {
+    ScreenScaleDialog dialog(current, parent_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.calibration();
+}
+
+bool QtDialogs::choosePrinter(QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent_);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace vemora

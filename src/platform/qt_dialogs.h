@@ -17,6 +17,8 @@ public:
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
     std::optional<QColor> chooseColor(const QColor& current) override;
     std::optional<QFont> chooseFont(const QFont& current) override;
+    std::optional<ScreenCalibration> calibrateScreen(const ScreenCalibration& current) override;
+    bool choosePrinter(QPrinter& printer) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -1,13 +1,60 @@
 #pragma once
 
+#include <optional>
+
 namespace vemora {
 
 // The desktop's size in pixels and the size in millimetres that the display reports for it.
+// A size the display did not really report is 0 mm. settingDpi is the number of these pixels per
+// inch that the desktop is set to (0: not known), the best guess for a display without a size.
 struct ScreenMetrics {
     int widthPx = 0, heightPx = 0, widthMm = 0, heightMm = 0;
+    int settingDpi = 0;
 };
 
-// The primary screen as Qt sees it (needs a QGuiApplication).
+// A scale the user measured on the glass: pixels per cm on each axis, for a screen of this many
+// pixels (a calibration belongs to the resolution it was made at).
+struct ScreenCalibration {
+    double kX = 0, kY = 0;
+    int widthPx = 0, heightPx = 0;
+};
+
+// Whether the scales are ones a real screen can have (a pixel of 0.025 to 2.5 mm) and the sizes
+// are positive; a stored calibration that is not is ignored.
+bool isUsableCalibration(const ScreenCalibration& calibration);
+
+// The primary screen as Qt gives it: its size in Qt's pixels, the physical size Qt gives for it
+// (which Qt makes up from a default dpi when the display reports none), the dots per inch Qt
+// takes for it and how many device pixels make one of its pixels.
+struct QtScreenReport {
+    int widthPx = 0, heightPx = 0;
+    double widthMm = 0, heightMm = 0;
+    double logicalDpi = 96;
+    double devicePixelRatio = 1;
+};
+
+// What the X server's RandR extension reports: the primary output (or the first one lit when
+// none is primary) with its size in device pixels and millimetres as placed on the desktop (a
+// rotated output has its sides exchanged), and the size of the X screen itself, which the
+// server's dpi setting gives.
+struct RandrAnswer {
+    int outputWidthPx = 0, outputHeightPx = 0, outputWidthMm = 0, outputHeightMm = 0;
+    int screenWidthPx = 0, screenWidthMm = 0;
+};
+
+// The physical size that the display really reports: RandR's answer where there is one about the
+// same screen (its size in device pixels is Qt's); else
+// Qt's figure unless it is the one a default dpi (96 or 100) gives, which Qt makes up for a
+// display that reports nothing. A size not reported is 0 mm. settingDpi comes from the desktop's
+// dpi setting, or else from the X screen's size.
+ScreenMetrics judgeScreenReport(const QtScreenReport& qt, const std::optional<RandrAnswer>& randr);
+
+// The two readings of the real system (they need a QGuiApplication). queryRandr gives nullopt
+// when Qt does not run on X11 or the server has no RandR.
+QtScreenReport readQtScreen();
+std::optional<RandrAnswer> queryRandr();
+
+// The primary screen, judged from both readings.
 ScreenMetrics measurePrimaryScreen();
 
 }  // namespace vemora

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <optional>
 
 #include "platform/dialogs.h"
 #include "platform/screen.h"
@@ -13,6 +15,12 @@ struct Services {
     Dialogs& dialogs;
     ScreenMetrics screen;
     QString programFolder;
+    // The user's stored screen calibration, read before the window starts; none: the screen's
+    // own report gives the scale.
+    std::optional<ScreenCalibration> screenCalibration = std::nullopt;
+    // Keeps a new calibration for later runs; returns whether it was stored. Empty: it holds for
+    // this run only.
+    std::function<bool(const ScreenCalibration&)> storeScreenCalibration = {};
 };
 
 }  // namespace vemora

@@ -55,13 +55,134 @@ TEST_F(StartupTest, DisplayReportingNoSizeFallsBackToNinetySixDpiAndSaysSo) {
     EXPECT_FLOAT_EQ(form->state().kX, 37.795275f);
     EXPECT_FLOAT_EQ(form->state().kY, 37.795275f);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    const QString message = dialogs.messages[0].text;
-    EXPECT_TRUE(
-        message.startsWith(QStringLiteral("физические размеры вашего монитора  0 * 0  мм")));
-    EXPECT_TRUE(message.contains(QStringLiteral("недоступен")));
-    EXPECT_TRUE(message.contains(QStringLiteral("96")));
+    const QStringList lines = dialogs.messages[0].text.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("физические размеры вашего монитора  0 * 0  мм"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("размер не сообщён: принято 96 точек на дюйм")));
     // The first sheet is made all the same: 23 cm * 37.795275 = 869.3 -> 869 pixels.
     EXPECT_EQ(form->sheet()->image().size(), QSize(869, 643));
+}
+
+TEST_F(StartupTest, AStoredCalibrationGivesTheScalesAndIsNamed) {
+    // The display reports 320 x 240 mm (32 px/cm), the user measured 40 and 39.5 px/cm.
+    calibration = ScreenCalibration{40.0, 39.5, 1024, 768};
+    start();
+    EXPECT_EQ(form->state().kX, 40.0f);
+    EXPECT_EQ(form->state().kY, 39.5f);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("физические размеры вашего монитора  320 * 240  мм\r\n"
+                             "разрешение экрана установлено 1024 * 768  пикселей\r\n"
+                             "масштабы  kX=  40  kY=  39.5  (пиксель/сантиметр)\r\n"
+                             "масштаб задан пользователем"));
+    // The first sheet is made at the calibration: 23 x 40 = 920 by 17 x 39.5 = 671.5 -> 672.
+    EXPECT_EQ(form->sheet()->image().size(), QSize(920, 672));
+}
+
+TEST_F(StartupTest, EachSourceOfTheScaleIsNamedInAFourthLine) {
+    struct Case {
+        const char* name;
+        ScreenMetrics screen;
+        std::optional<ScreenCalibration> calibration;
+        ScaleSource source;
+        float kX, kY;
+        const char* line4;  // null: three lines only
+    };
+    const float at96 = float(96 / 2.54), at192 = float(192 / 2.54);
+    const Case cases[] = {
+        {"a plausible report", {1024, 768, 320, 240}, {}, ScaleSource::Display, 32, 32, nullptr},
+        // Pitches of exactly 0.1 mm (100 px/cm) and 1.0 mm (10 px/cm) are still a screen's.
+        {"the finest pitch", {1000, 500, 100, 50}, {}, ScaleSource::Display, 100, 100, nullptr},
+        {"the coarsest pitch", {400, 300, 400, 300}, {}, ScaleSource::Display, 10, 10, nullptr},
+        // Pitches of 0.3125 and 0.34 mm differ by 8.8 %: still taken.
+        {"pitches 8.8 % apart",
+         {1024, 768, 320, 261},
+         {},
+         ScaleSource::Display,
+         32,
+         float(7680.0 / 261),
+         nullptr},
+        {"nothing reported",
+         {1024, 768, 0, 0},
+         {},
+         ScaleSource::NotReported,
+         at96,
+         at96,
+         "размер не сообщён: принято 96 точек на дюйм"},
+        {"one side reported",
+         {1024, 768, 320, 0},
+         {},
+         ScaleSource::NotReported,
+         at96,
+         at96,
+         "размер не сообщён: принято 96 точек на дюйм"},
+        {"nothing reported, set to 192 dpi",
+         {2048, 1536, 0, 0, 192},
+         {},
+         ScaleSource::NotReported,
+         at192,
+         at192,
+         "размер не сообщён: принято 192 точки на дюйм"},
+        // A television's 16:9 "size": 160 / 1920 = 0.083 mm a pixel.
+        {"too fine a pitch",
+         {1920, 1080, 160, 90},
+         {},
+         ScaleSource::Implausible,
+         at96,
+         at96,
+         "сообщённый размер неправдоподобен: принято 96 точек на дюйм"},
+        {"too coarse a pitch",
+         {1024, 768, 1100, 830},
+         {},
+         ScaleSource::Implausible,
+         at96,
+         at96,
+         "сообщённый размер неправдоподобен: принято 96 точек на дюйм"},
+        // 0.3125 against 0.3516 mm: 12.5 % apart.
+        {"pitches 12.5 % apart",
+         {1024, 768, 320, 270, 101},
+         {},
+         ScaleSource::Implausible,
+         float(101 / 2.54),
+         float(101 / 2.54),
+         "сообщённый размер неправдоподобен: принято 101 точка на дюйм"},
+        {"a calibration",
+         {1024, 768, 0, 0},
+         ScreenCalibration{35.5, 36, 1024, 768},
+         ScaleSource::User,
+         35.5,
+         36,
+         "масштаб задан пользователем"},
+        // Made at another resolution, or damaged: the display's report holds.
+        {"a calibration of another resolution",
+         {1024, 768, 320, 240},
+         ScreenCalibration{35.5, 36, 1280, 1024},
+         ScaleSource::Display,
+         32,
+         32,
+         nullptr},
+        {"a damaged calibration",
+         {1024, 768, 320, 240},
+         ScreenCalibration{0, 36, 1024, 768},
+         ScaleSource::Display,
+         32,
+         32,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenScale scale = screenScale(c.screen, c.calibration);
+        EXPECT_EQ(scale.source, c.source);
+        EXPECT_FLOAT_EQ(scale.kX, c.kX);
+        EXPECT_FLOAT_EQ(scale.kY, c.kY);
+        const QStringList lines = startupMessage(c.screen, scale).split(QStringLiteral("\r\n"));
+        if (c.line4 == nullptr) {
+            EXPECT_EQ(lines.size(), 3);
+        } else {
+            ASSERT_EQ(lines.size(), 4);
+            EXPECT_TRUE(lines[3].startsWith(QString::fromUtf8(c.line4))) << qPrintable(lines[3]);
+        }
+    }
 }
 
 TEST_F(StartupTest, ControlsStartWithTheirDefaults) {

@@ -27,11 +27,16 @@ public:
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<ScreenCalibration>> calibrations;
+    // Each sets up the printer as the user would in the print dialog; empty: cancelled.
+    std::deque<std::function<void(QPrinter&)>> printers;
 
     std::vector<Message> messages;
     std::vector<FileDialogRequest> fileRequests;
     int colorRequests = 0;
     int fontRequests = 0;
+    std::vector<ScreenCalibration> calibrationRequests;
+    int printerRequests = 0;
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
     std::function<void()> onMessage;
 
@@ -59,6 +64,20 @@ public:
     std::optional<QFont> chooseFont(const QFont&) override {
         ++fontRequests;
         return take(fonts);
+    }
+
+    std::optional<ScreenCalibration> calibrateScreen(const ScreenCalibration& current) override {
+        calibrationRequests.push_back(current);
+        return take(calibrations);
+    }
+
+    bool choosePrinter(QPrinter& printer) override {
+        ++printerRequests;
+        if (printers.empty()) return false;
+        const auto setUp = printers.front();
+        printers.pop_front();
+        setUp(printer);
+        return true;
     }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QLocale>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/form1.h"
 #include "support/fake_dialogs.h"
@@ -29,7 +31,8 @@ protected:
     }
 
     void start(ScreenMetrics screen = standardScreen()) {
-        form = std::make_unique<Form1>(Services{dialogs, screen, QStringLiteral("/tmp")});
+        form = std::make_unique<Form1>(
+            Services{dialogs, screen, QStringLiteral("/tmp"), calibration, storeCalibration});
         form->load();
     }
 
@@ -39,6 +42,9 @@ protected:
 
     FakeDialogs dialogs;
     std::unique_ptr<Form1> form;
+    // What main would have read from the settings, and where a new calibration goes.
+    std::optional<ScreenCalibration> calibration;
+    std::function<bool(const ScreenCalibration&)> storeCalibration;
 
 private:
     QLocale previousLocale_;

@@ -1,0 +1,125 @@
+#include "pictures/exports.h"
+
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <optional>
+
+#include "pictures/sheet_density.h"
+#include "platform/numbers.h"
+#include "platform/picture_export.h"
+#include "platform/tiled_printing.h"
+#include "sheet/file_dialog.h"
+#include "sheet/main_window.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kWriteFailed = QStringLiteral("Ошибка записи файла");
+const QString kPrintFailed = QStringLiteral("Ошибка печати");
+
+// The name for an export, from a save dialog with its own filter that starts in the folder of
+// the last file chosen. A name typed without an extension gets the format's own.
+std::optional<QString> askExportName(MainWindow& form, const char* filter, const QString& suffix) {
+    form.module().msgText = QString::fromLatin1(filter);
+    prepareFileDialog(form);
+    CommonDialog& cd1 = form.cd1();
+    cd1.cancelError = false;
+    if (!form.state().fileName.isEmpty())
+        cd1.initDir = QFileInfo(form.state().fileName).absolutePath();
+    cd1.showSave();
+    if (cd1.fileName.isEmpty()) return std::nullopt;
+    QString name = cd1.fileName;
+    if (QFileInfo(name).suffix().isEmpty()) name += QLatin1Char('.') + suffix;
+    form.state().fileName = name;
+    return name;
+}
+
+// "на 2 страницах", "на 21 странице".
+QString onPagesText(int pages) {
+    const bool singular = pages % 10 == 1 && pages % 100 != 11;
+    return QStringLiteral("на ") + formatInt(pages) +
+           (singular ? QStringLiteral(" странице") : QStringLiteral(" страницах"));
+}
+
+QString centimetres(double cm) {
+    return formatDouble(roundHalfEven(cm * 10) / 10);
+}
+
+// Asked before a sheet goes to more than one page; true: go on.
+bool confirmPages(MainWindow& form, const PrintTiling& tiling, QSizeF pageCm) {
+    if (tiling.pages() <= 1) return true;
+    const QImage& sheet = form.sheet()->image();
+    const SheetState& s = form.state();
+    const QString text =
+        QStringLiteral("Лист ") + centimetres(sheet.width() / double(s.kX)) +
+        QStringLiteral(" × ") + centimetres(sheet.height() / double(s.kY)) +
+        QStringLiteral(" см больше печатной области страницы (") + centimetres(pageCm.width()) +
+        QStringLiteral(" × ") + centimetres(pageCm.height()) + QStringLiteral(" см).\r\n") +
+        QStringLiteral("Он будет напечатан в натуральную величину ") + onPagesText(tiling.pages()) +
+        QStringLiteral(" (") + formatInt(tiling.columns) + QStringLiteral(" по ширине, ") +
+        formatInt(tiling.rows) + QStringLiteral(" по высоте), с перекрытием ") +
+        centimetres(kPrintOverlapCm) + QStringLiteral(" см и метками для склейки.\r\n") +
+        QStringLiteral("Печатать?");
+    return form.dialogs().messageBox(text, kButtonsYesNo, kMessageTitle) == kAnswerYes;
+}
+
+// A printer that prints to a PDF file gets it through a file that appears only complete.
+void printToPdfFile(const QPrinter& printer, const QImage& sheet, double kX, double kY) {
+    QSaveFile file(printer.outputFileName());
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(QStringLiteral("cannot write %1").arg(printer.outputFileName()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        writer.setTitle(printer.docName());
+        writer.setCreator(QStringLiteral("Vemora"));
+        printPictureTiled(writer, sheet, kX, kY);
+    }
+    if (!file.commit())
+        throw Failure(QStringLiteral("cannot write %1").arg(printer.outputFileName()));
+}
+
+}  // namespace
+
+void exportPngAction(MainWindow& form) {
+    trap(form, kWriteFailed, [&] {
+        const auto name = askExportName(form, kPngFilter, QStringLiteral("png"));
+        if (!name) return;
+        const PixelDensity density = sheetDensity(form.state());
+        savePicturePng(form.sheet()->image(), *name, density.perMetreX, density.perMetreY);
+    });
+}
+
+void exportPdfAction(MainWindow& form) {
+    trap(form, kWriteFailed, [&] {
+        const auto name = askExportName(form, kPdfFilter, QStringLiteral("pdf"));
+        if (!name) return;
+        const QImage& sheet = form.sheet()->image();
+        const SheetState& s = form.state();
+        const QSizeF page(pixelsToPoints(sheet.width(), s.kX),
+                          pixelsToPoints(sheet.height(), s.kY));
+        savePicturePdf(sheet, *name, page);
+    });
+}
+
+void printAction(MainWindow& form) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Vemora"));
+    if (!form.dialogs().choosePrinter(printer)) return;
+    trap(form, kPrintFailed, [&] {
+        const QImage& sheet = form.sheet()->image();
+        const double kX = form.state().kX, kY = form.state().kY;
+        const QSizeF pageCm = printableAreaCm(printer);
+        if (!confirmPages(form, tilePicture(sheet.size(), kX, kY, pageCm), pageCm)) return;
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            printToPdfFile(printer, sheet, kX, kY);
+        else
+            printPictureTiled(printer, sheet, kX, kY);
+    });
+}
+
+}  // namespace vemora

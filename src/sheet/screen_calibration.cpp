@@ -1,0 +1,26 @@
+#include "sheet/screen_calibration.h"
+
+#include "platform/numbers.h"
+#include "sheet/main_window.h"
+#include "sheet/startup.h"
+
+namespace vemora {
+
+void screenScaleAction(MainWindow& form) {
+    SheetState& state = form.state();
+    const ScreenCalibration current{state.kX, state.kY, form.module().screenWidthPx,
+                                    form.module().screenHeightPx};
+    const auto chosen = form.dialogs().calibrateScreen(current);
+    if (!chosen || !isUsableCalibration(*chosen)) return;
+    state.kX = toSingle(chosen->kX);
+    state.kY = toSingle(chosen->kY);
+    const auto& store = form.services().storeScreenCalibration;
+    const bool kept = store && store(*chosen);
+    QString text = scalesLine(state.kX, state.kY) + QStringLiteral("\r\n") +
+                   QStringLiteral("Они действуют для следующего листа (кнопка «Создать рисунок»)");
+    text += kept ? QStringLiteral(" и при следующих запусках.")
+                 : QStringLiteral(".\r\nСохранить их для следующих запусков не удалось.");
+    form.dialogs().messageBox(text, kButtonsOk, kMessageTitle);
+}
+
+}  // namespace vemora

@@ -1,0 +1,93 @@
+// Which physical size of the screen is taken as the display's own report.
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+#include "platform/screen.h"
+
+namespace vemora::test {
+namespace {
+
+struct Case {
+    const char* name;
+    QtScreenReport qt;
+    std::optional<RandrAnswer> randr;
+    ScreenMetrics expected;
+};
+
+TEST(ScreenReportTest, EachSourceOfTheSizeIsRecognised) {
+    const Case cases[] = {
+        // An X display whose output reports its panel: RandR's millimetres.
+        {"RandR reports the panel",
+         {1920, 1080, 527, 296, 96, 1},
+         RandrAnswer{1920, 1080, 527, 296, 1920, 508},
+         {1920, 1080, 527, 296, 96}},
+        // The output reports 0 mm and Qt fills in 1280 / 96 * 25.4 = 338.7 -> 339 mm: not a
+        // report. The X screen is 1280 px over 325 mm: 100 dpi (the virtual server's default).
+        {"RandR reports nothing, Qt made it up",
+         {1280, 1024, 339, 271, 96, 1},
+         RandrAnswer{1280, 1024, 0, 0, 1280, 325},
+         {1280, 1024, 0, 0, 100}},
+        // A server set to 192 dpi: the X screen is 2048 px over 271 mm; Qt still says 542 mm.
+        {"server set to 192 dpi",
+         {2048, 1536, 542, 406, 96, 1},
+         RandrAnswer{2048, 1536, 0, 0, 2048, 271},
+         {2048, 1536, 0, 0, 192}},
+        // A desktop dpi setting of 144 (Qt's pixels are device pixels here) comes before the X
+        // screen's size.
+        {"desktop set to 144 dpi",
+         {1920, 1080, 339, 190, 144, 1},
+         RandrAnswer{1920, 1080, 0, 0, 1920, 508},
+         {1920, 1080, 0, 0, 144}},
+        // Scaled by 2: Qt's pixels are two device pixels each, so 192 device dpi is 96 of them.
+        {"desktop scaled by two",
+         {1280, 800, 286, 179, 96, 2},
+         RandrAnswer{2560, 1600, 286, 179, 2560, 339},
+         {1280, 800, 286, 179, 96}},
+        // An output that reports whatever it reports, however odd: judging it comes later.
+        {"RandR reports a television's aspect",
+         {1920, 1080, 160, 90, 96, 1},
+         RandrAnswer{1920, 1080, 160, 90, 1920, 508},
+         {1920, 1080, 160, 90, 96}},
+        // Two monitors, none primary, and RandR's first lit one is not Qt's: Qt's own figure.
+        {"RandR describes another monitor",
+         {1920, 1080, 598, 336, 96, 1},
+         RandrAnswer{1280, 1024, 376, 301, 3200, 846},
+         {1920, 1080, 598, 336, 96}},
+        // No RandR (another platform): Qt's figure unless a default dpi gives it.
+        {"no RandR, a real size",
+         {1920, 1200, 518, 324, 96, 1},
+         std::nullopt,
+         {1920, 1200, 518, 324, 96}},
+        {"no RandR, 96 dpi made up",
+         {1280, 1024, 338.67, 270.93, 96, 1},
+         std::nullopt,
+         {1280, 1024, 0, 0, 96}},
+        {"no RandR, 100 dpi made up",
+         {1280, 1024, 325.12, 260.1, 96, 1},
+         std::nullopt,
+         {1280, 1024, 0, 0, 96}},
+        {"no RandR, nothing at all", {1024, 768, 0, 0, 96, 1}, std::nullopt, {1024, 768, 0, 0, 96}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenMetrics m = judgeScreenReport(c.qt, c.randr);
+        EXPECT_EQ(m.widthPx, c.expected.widthPx);
+        EXPECT_EQ(m.heightPx, c.expected.heightPx);
+        EXPECT_EQ(m.widthMm, c.expected.widthMm);
+        EXPECT_EQ(m.heightMm, c.expected.heightMm);
+        EXPECT_EQ(m.settingDpi, c.expected.settingDpi);
+    }
+}
+
+TEST(ScreenReportTest, ACalibrationIsUsableOnlyWithScreenLikeScales) {
+    EXPECT_TRUE(isUsableCalibration({32, 32, 1024, 768}));
+    EXPECT_TRUE(isUsableCalibration({4, 400, 1, 1}));
+    EXPECT_FALSE(isUsableCalibration({3.9, 32, 1024, 768}));
+    EXPECT_FALSE(isUsableCalibration({32, 401, 1024, 768}));
+    EXPECT_FALSE(isUsableCalibration({std::nan(""), 32, 1024, 768}));
+    EXPECT_FALSE(isUsableCalibration({32, 32, 0, 768}));
+}
+
+}  // namespace
+}  // namespace vemora::test
