@@ -16,6 +16,9 @@ struct FileDialogRequest {
     QString initialFolder;
     QString fileName;
     int flags;
+    // A save dialog gives a name typed without a suffix the suffix of the filter chosen, so
+    // that the filter picks the format.
+    bool suffixFromFilter = false;
 };
 
 // Message box buttons and answers.
@@ -35,6 +38,8 @@ public:
         const FileDialogRequest& request) = 0;                             // nullopt: cancelled
     virtual std::optional<QColor> chooseColor(const QColor& current) = 0;  // nullopt: cancelled
     virtual std::optional<QFont> chooseFont(const QFont& current) = 0;     // nullopt: cancelled
+    // A line of text, starting from initial; nullopt: cancelled.
+    virtual std::optional<QString> askText(const QString& prompt, const QString& initial) = 0;
 };
 
 }  // namespace vemora

@@ -3,7 +3,11 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+
+#include "platform/trap.h"
 
 namespace vemora {
 
@@ -24,6 +28,12 @@ QStringList toQtNameFilters(const QString& filter) {
         filters << QStringLiteral("%1 (%2)").arg(items[i], patterns);
     }
     return filters;
+}
+
+QString filterSuffix(const QString& qtNameFilter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch match = pattern.match(qtNameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 int QtDialogs::messageBox(const QString& text, int buttons, const QString& title) {
@@ -55,6 +65,13 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (request.suffixFromFilter) {
+            dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog](const QString& chosen) {
+                                 dialog.setDefaultSuffix(filterSuffix(chosen));
+                             });
+        }
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode((request.flags & kFileMustExist) ? QFileDialog::ExistingFile
@@ -74,6 +91,15 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& current) {
     QFontDialog dialog(current, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.selectedFont();
+}
+
+std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& initial) {
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(kMessageTitle);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 }  // namespace vemora

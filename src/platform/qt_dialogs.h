@@ -17,6 +17,7 @@ public:
     std::optional<QString> chooseFile(const FileDialogRequest& request) override;
     std::optional<QColor> chooseColor(const QColor& current) override;
     std::optional<QFont> chooseFont(const QFont& current) override;
+    std::optional<QString> askText(const QString& prompt, const QString& initial) override;
 
 private:
     QPointer<QWidget> parent_;
@@ -25,5 +26,9 @@ private:
 // "Desc|pattern|Desc|pattern|" -> Qt's name filters, "Desc (pattern)". Patterns separated by
 // ';' become blank-separated. An odd trailing item is ignored.
 QStringList toQtNameFilters(const QString& filter);
+
+// The suffix of a filter's first pattern ("CSV Files (*.csv)" -> "csv"); empty for "*.*" or
+// none.
+QString filterSuffix(const QString& qtNameFilter);
 
 }  // namespace vemora

@@ -27,11 +27,16 @@ public:
     std::deque<std::optional<QString>> files;
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
+    std::deque<std::optional<QString>> texts;
 
     std::vector<Message> messages;
     std::vector<FileDialogRequest> fileRequests;
     int colorRequests = 0;
     int fontRequests = 0;
+    struct TextRequest {
+        QString prompt, initial;
+    };
+    std::vector<TextRequest> textRequests;
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
     std::function<void()> onMessage;
 
@@ -59,6 +64,11 @@ public:
     std::optional<QFont> chooseFont(const QFont&) override {
         ++fontRequests;
         return take(fonts);
+    }
+
+    std::optional<QString> askText(const QString& prompt, const QString& initial) override {
+        textRequests.push_back({prompt, initial});
+        return take(texts);
     }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
