@@ -38,6 +38,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildServiceMenu(QMenu* menu);
     void connectEvents();
     void scrollSheet();
 

@@ -52,6 +52,10 @@ void Form1::buildMenus() {
     QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
 
+    QMenu* service = menuBar_->addMenu(QStringLiteral("С&ервис"));
+    service->setObjectName(QStringLiteral("menuService"));
+    buildServiceMenu(service);
+
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
     addButtonAction(help, command(9), "actGuide", QStringLiteral("Описание программы"),

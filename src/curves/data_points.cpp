@@ -47,6 +47,7 @@ void plotFile(MainWindow& form, ShownPoint& shown) {
     s.fileName = form.cd1().fileName;
     s.fileNo = 1;
     DataFileReader reader(s.fileName);
+    form.measuredPoints().beginDataFile(s.fileName);
     m.msgText = QString::fromStdString(reader.skipLines(kHeaderLines));
     const bool stepByStep = form.check(2)->isChecked();
     const std::int16_t itemCount = s.itemCount;
@@ -59,6 +60,7 @@ void plotFile(MainWindow& form, ShownPoint& shown) {
         s.arrY.at(1) = Y;
         shown.set(X, Y);
         plotPoint(form, X, Y);
+        form.measuredPoints().addDataFilePoint(X, Y);
         if (stepByStep) {
             shown.show();
             if (!askToContinue(form)) break;
