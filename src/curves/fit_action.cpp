@@ -5,10 +5,13 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "curves/analytic_curve.h"
 #include "curves/curve_fit.h"
+#include "curves/data_file_reader.h"
+#include "curves/data_points.h"
 #include "platform/numbers.h"
 #include "sheet/main_window.h"
 
@@ -21,18 +24,33 @@ struct FitPoints {
     QString source;  // what the points are, for the report
 };
 
-FitPoints pointsToFit(MainWindow& form) {
+// The records of the data file that were drawn, read again: X and Y divided by 1000 as the
+// drawing took them.
+void readDataFile(const DataFileRecords& records, FitPoints& points) {
+    DataFileReader reader(records.fileName);
+    reader.skipLines(kDataFileHeaderLines);
+    std::vector<double> values(std::size_t(records.itemCount));
+    for (std::size_t r = 0; r < records.count; ++r) {
+        for (double& value : values) value = reader.readValue();
+        points.X.push_back(values.at(std::size_t(records.columnX - 1)) / 1000);
+        points.Y.push_back(values.at(std::size_t(records.columnY - 1)) / 1000);
+    }
+}
+
+// The points to fit; nothing when the data file cannot be read again.
+std::optional<FitPoints> pointsToFit(MainWindow& form) {
     const MeasuredPoints& measured = form.measuredPoints();
     FitPoints points;
     switch (measured.current()) {
-        case MeasuredPoints::Source::DataFile:
-            for (const QPointF& p : measured.dataFilePoints()) {
-                points.X.push_back(p.x());
-                points.Y.push_back(p.y());
-            }
-            points.source = QStringLiteral("точки файла «%1»")
-                                .arg(QFileInfo(measured.dataFileName()).fileName());
+        case MeasuredPoints::Source::DataFile: {
+            const DataFileRecords& records = measured.dataFile();
+            if (!trap(form, QStringLiteral("Ошибка чтения данных из файла"),
+                      [&] { readDataFile(records, points); }))
+                return std::nullopt;
+            points.source =
+                QStringLiteral("точки файла «%1»").arg(QFileInfo(records.fileName).fileName());
             break;
+        }
         case MeasuredPoints::Source::Digitized:
             for (const DigitizedPoint& p : measured.digitized()) {
                 points.X.push_back(p.X);
@@ -99,7 +117,9 @@ void message(MainWindow& form, const QString& text) {
 }  // namespace
 
 void fitCurveAction(MainWindow& form) {
-    const FitPoints points = pointsToFit(form);
+    const std::optional<FitPoints> read = pointsToFit(form);
+    if (!read) return;
+    const FitPoints& points = *read;
     if (points.X.empty()) {
         message(form, QStringLiteral("Нет точек для подбора кривой: загрузите точки из файла или "
                                      "снимите их с рисунка («Сервис → Оцифровка»)."));

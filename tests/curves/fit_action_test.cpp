@@ -4,6 +4,7 @@
 // Default sheet at 32 pixels per cm: X 0..2000 at 100 per cm, Y 0..30 at 2.5 per cm.
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +150,28 @@ TEST_F(FitActionTest, PointsThatCannotDetermineTheFormChangeNothing) {
     EXPECT_EQ(dialogs.messages.size(), 3u);
     EXPECT_EQ(coefficientBoxes(), boxes);
     EXPECT_TRUE(sameImage(sheetImage(), before));
+}
+
+TEST_F(FitActionTest, TheFileIsReadAgainAsFarAsItWasDrawn) {
+    const QString path = writeData(kForms[0], 40);
+    form->check(2)->setChecked(true);  // step by step: "No" after the third point
+    dialogs.answers = {kAnswerYes, kAnswerYes, kAnswerNo};
+    setText(30, QStringLiteral("3"));
+    setText(39, QStringLiteral("2"));
+    setText(17, QStringLiteral("3"));
+    dialogs.files.push_back(path);
+    form->command(6)->click();
+    dialogs.messages.clear();
+    fit();
+    EXPECT_EQ(dialogs.lastMessage(),
+              QStringLiteral("Для подбора кривой нужно не меньше 4 точек, а их 3."));
+
+    form->check(2)->setChecked(false);
+    dialogs.messages.clear();
+    loadData(path);
+    QFile::remove(path);
+    fit();
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("Ошибка чтения данных из файла"));
 }
 
 }  // namespace
