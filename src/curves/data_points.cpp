@@ -5,9 +5,9 @@
 
 #include "curves/data_file_reader.h"
 #include "curves/point_marker.h"
-#include "sheet/file_dialog.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "sheet/file_dialog.h"
 #include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 

@@ -35,12 +35,22 @@ void showMarkers(MainWindow& form) {
     markers(form).setMarkers(std::move(pixels));
 }
 
+// The width of a sheet pixel in world units along each axis, by the parameters last read.
+PixelSize pixelSize(MainWindow& form) {
+    const SheetState& s = form.state();
+    const Canvas& sheet = form.sheet()->canvas();
+    return PixelSize{double(s.MX) * sheet.scaleWidth() / sheet.width(),
+                     double(s.MY) * sheet.scaleHeight() / sheet.height()};
+}
+
 void showCount(MainWindow& form) {
     const auto& points = form.measuredPoints().digitized();
     QString text = QStringLiteral("Оцифровка, точек: %1.").arg(points.size());
+    const PixelSize pixel = pixelSize(form);
     if (!points.empty())
         text += QStringLiteral(" Последняя: X = %1, Y = %2.")
-                    .arg(formatDouble(points.back().X), formatDouble(points.back().Y));
+                    .arg(formatDouble(roundToPixel(points.back().X, pixel.X)),
+                         formatDouble(roundToPixel(points.back().Y, pixel.Y)));
     text += QStringLiteral(" Щелчок — точка, Backspace — убрать последнюю, Esc — закончить.");
     form.setStatusMessage(text);
 }
@@ -108,14 +118,16 @@ FileDialogRequest savePointsRequest(MainWindow& form) {
 QByteArray pointsFileBytes(MainWindow& form, const QString& fileName) {
     std::vector<QPointF> world;
     for (const DigitizedPoint& p : form.measuredPoints().digitized()) world.emplace_back(p.X, p.Y);
-    if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) return pointsCsv(world);
+    const PixelSize pixel = pixelSize(form);
+    if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return pointsCsv(world, pixel);
     PointsFileHeader header;
     header.program = QStringLiteral("Vemora %1").arg(QStringLiteral(VEMORA_VERSION));
     header.written = QDateTime::currentDateTime();
     if (!form.sheet()->canvas().picture().isNull())
         header.pictureFile = form.measuredPoints().pictureFile;
     header.sheet = form.state();
-    return pointsDataFile(world, header);
+    return pointsDataFile(world, header, pixel);
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ QString calibrationLine(const SheetState& s) {
 
 }  // namespace
 
+double roundToPixel(double value, double worldPerPixel) {
+    const double size = std::abs(worldPerPixel);
+    if (!(size > 0) || !std::isfinite(size)) return value;
+    const double step = std::pow(10.0, std::floor(std::log10(size / 20)));
+    const double rounded = std::round(value / step) * step + 0.0;  // no "-0"
+    return std::isfinite(rounded) ? rounded : value;
+}
+
 QString formatThousandths(double value) {
     const double scaled = value * 1000;
     if (scaled == 0 || !std::isfinite(scaled)) return QStringLiteral("0");
@@ -59,7 +67,8 @@ QString formatThousandths(double value) {
     return QString::fromStdString(out);
 }
 
-QByteArray pointsDataFile(const std::vector<QPointF>& points, const PointsFileHeader& header) {
+QByteArray pointsDataFile(const std::vector<QPointF>& points, const PointsFileHeader& header,
+                          PixelSize pixel) {
     const QString picture = header.pictureFile.isEmpty()
                                 ? QStringLiteral("нет (лист, созданный программой)")
                                 : oneLine(header.pictureFile);
@@ -80,16 +89,20 @@ QByteArray pointsDataFile(const std::vector<QPointF>& points, const PointsFileHe
     for (const QString& line : lines) bytes += line.toUtf8() + kLineEnd;
     int number = 0;
     for (const QPointF& p : points) {
-        bytes += QByteArray::number(++number) + ' ' + formatThousandths(p.x()).toLatin1() + ' ' +
-                 formatThousandths(p.y()).toLatin1() + kLineEnd;
+        bytes += QByteArray::number(++number) + ' ' +
+                 formatThousandths(roundToPixel(p.x(), pixel.X)).toLatin1() + ' ' +
+                 formatThousandths(roundToPixel(p.y(), pixel.Y)).toLatin1() + kLineEnd;
     }
     return bytes;
 }
 
-QByteArray pointsCsv(const std::vector<QPointF>& points) {
+QByteArray pointsCsv(const std::vector<QPointF>& points, PixelSize pixel) {
     QByteArray bytes = "X;Y" + kLineEnd;
     for (const QPointF& p : points)
-        bytes += (formatDouble(p.x()) + QLatin1Char(';') + formatDouble(p.y())).toUtf8() + kLineEnd;
+        bytes += (formatDouble(roundToPixel(p.x(), pixel.X)) + QLatin1Char(';') +
+                  formatDouble(roundToPixel(p.y(), pixel.Y)))
+                     .toUtf8() +
+                 kLineEnd;
     return bytes;
 }
 

@@ -134,11 +134,13 @@ TEST_F(DigitizingTest, TheTableHasTheLocalesDecimalSeparator) {
     start();  // the boxes in that locale
     action("actDigitize")->trigger();
     click(QPoint(320, 224));  // sheet (10, 10): world (800, 15)
-    click(QPoint(400, 300));  // sheet (12.5, 7.625): world (1050, 9.0625)
+    // Sheet (12.5, 7.625): world (1050, 9.0625), written to a twentieth of a pixel, steps of
+    // 0.1 along X (3.125 a pixel) and 0.001 along Y (0.078 a pixel).
+    click(QPoint(400, 300));
     const QString path = save(QStringLiteral("points.csv"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("X;Y\r\n800;15\r\n1050;9,0625\r\n"));
+    EXPECT_EQ(file.readAll(), QByteArray("X;Y\r\n800;15\r\n1050;9,063\r\n"));
 }
 
 TEST_F(DigitizingTest, EscapeOrACalibrationEndsIt) {

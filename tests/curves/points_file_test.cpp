@@ -33,6 +33,25 @@ TEST(PointsFile, ValuesAreWrittenTimesAThousandAsWholeNumbersOrWithAnExponent) {
     for (const auto& c : cases) EXPECT_EQ(formatThousandths(c.value), c.text) << c.value;
 }
 
+TEST(PointsFile, ValuesAreRoundedToATwentiethOfAPixel) {
+    const struct {
+        double value, pixel, rounded;
+    } cases[] = {
+        {12.70114885, 0.0156, 12.7011},  // a twentieth is 0.00078: steps of 0.0001
+        {1234.5678, 3.125, 1234.6},      // 0.156: steps of 0.1
+        {1234.5678, -3.125, 1234.6},     // a pixel height of a sheet whose y grows upward
+        {-0.04, 100, 0},
+        {2451545.123456, 0.0002, 2451545.12346},
+        {2.5, 0, 2.5},  // no pixel size: as it is
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(roundToPixel(c.value, c.pixel), c.rounded, 1e-9 * std::abs(c.rounded) + 1e-12)
+            << c.value << " at " << c.pixel;
+    }
+    EXPECT_FALSE(std::signbit(roundToPixel(-0.04, 100)));
+    EXPECT_EQ(pointsCsv({{-0.04, 12.70114885}}, {100, 0.0156}), QByteArray("X;Y\r\n0;12.7011\r\n"));
+}
+
 TEST(PointsFile, TheDataFileReadsBackThroughTheDataReader) {
     QTemporaryDir dir;
     const std::vector<QPointF> points{{1402.5, 12.963}, {-0.000123, 5e-9}, {2451545.25, -1e6}};
