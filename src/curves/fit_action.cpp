@@ -86,12 +86,13 @@ QString problemText(FitProblem problem, std::size_t count) {
     return QString();
 }
 
-// Standard errors and R² need no more than a few digits.
-QString roughNumber(double value) {
+// Standard errors and the RMS need no more than a few digits; R² a few more, since the fits
+// worth judging all lie close to 1.
+QString roughNumber(double value, int digits = 4) {
     if (!std::isfinite(value)) return QStringLiteral("не определена");
     QLocale locale;
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', 4);
+    return locale.toString(value, 'g', digits);
 }
 
 QString report(const MainWindow& form, const CurveFit& fit, const FitPoints& points) {
@@ -106,7 +107,7 @@ QString report(const MainWindow& form, const CurveFit& fit, const FitPoints& poi
                     .arg(i)
                     .arg(formatDouble(k[i]), roughNumber(fit.standardError[std::size_t(i)]));
     text += QStringLiteral("\nСКО остатков = %1\nR² = %2")
-                .arg(roughNumber(fit.rms), roughNumber(fit.rSquared));
+                .arg(roughNumber(fit.rms), roughNumber(fit.rSquared, 7));
     return text;
 }
 
