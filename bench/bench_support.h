@@ -16,7 +16,6 @@ public:
     std::optional<QString> chooseFile(const FileDialogRequest&) override { return std::nullopt; }
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
     std::optional<QFont> chooseFont(const QFont&) override { return std::nullopt; }
-    std::optional<QString> askText(const QString&, const QString&) override { return std::nullopt; }
 };
 
 }  // namespace vemora::bench

@@ -38,8 +38,11 @@ public:
         const FileDialogRequest& request) = 0;                             // nullopt: cancelled
     virtual std::optional<QColor> chooseColor(const QColor& current) = 0;  // nullopt: cancelled
     virtual std::optional<QFont> chooseFont(const QFont& current) = 0;     // nullopt: cancelled
-    // A line of text, starting from initial; nullopt: cancelled.
-    virtual std::optional<QString> askText(const QString& prompt, const QString& initial) = 0;
+    // A line of text, starting from initial; nullopt: cancelled. Dialogs that never ask for text
+    // (scripted ones in benchmarks) may leave it cancelling.
+    virtual std::optional<QString> askText(const QString& /*prompt*/, const QString& /*initial*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace vemora
