@@ -28,7 +28,7 @@ constexpr Index kSearchPoints = 2000;
 // Grid of the sine's spectrum, and of the scan around each of its best peaks.
 constexpr Index kSpectrumFrequencies = 4000;
 constexpr Index kSpectrumPeaks = 3;
-constexpr Index kScanSteps = 8000;
+constexpr Index kScanSteps = 16000;
 // Grid of the exponent: |k3| times the half range of X from 1e-3 to 50, each sign.
 constexpr int kExponentSteps = 60;
 constexpr double kSmallestExponent = 1e-3, kLargestExponent = 50;
@@ -269,20 +269,30 @@ Candidate refine(const std::function<double(double)>& rss, double low, double hi
 }
 
 // The deepest minima of a grid of u, each refined between its neighbours: the best of them.
+// Minima are ranked by the bottom of the parabola through each and its neighbours, not by the
+// sample itself: where the residual swings fast (the sine far from X = 0) a sample beside a deep
+// minimum may read higher than one right on a shallow one.
 Candidate bestOnGrid(const std::function<double(double)>& rss, const std::vector<double>& grid) {
-    constexpr std::size_t kRefined = 3;
+    constexpr std::size_t kRefined = 8;
     std::vector<double> values(grid.size());
     for (std::size_t i = 0; i < grid.size(); ++i) values[i] = rss(grid[i]);
-    std::vector<std::size_t> minima;
-    for (std::size_t i = 0; i < grid.size(); ++i)
-        if ((i == 0 || values[i] <= values[i - 1]) &&
-            (i + 1 == grid.size() || values[i] <= values[i + 1]))
-            minima.push_back(i);
-    std::sort(minima.begin(), minima.end(),
-              [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+    std::vector<std::pair<double, std::size_t>> minima;  // estimated depth, index
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const bool belowLeft = i == 0 || values[i] <= values[i - 1];
+        const bool belowRight = i + 1 == grid.size() || values[i] <= values[i + 1];
+        if (!belowLeft || !belowRight) continue;
+        double depth = values[i];
+        if (i > 0 && i + 1 < grid.size()) {
+            const double curvature = values[i + 1] - 2 * values[i] + values[i - 1];
+            const double slope = values[i + 1] - values[i - 1];
+            if (curvature > 0) depth -= slope * slope / (8 * curvature);
+        }
+        minima.emplace_back(depth, i);
+    }
+    std::sort(minima.begin(), minima.end());
     Candidate best;
     for (std::size_t m = 0; m < std::min(kRefined, minima.size()); ++m) {
-        const std::size_t i = minima[m];
+        const std::size_t i = minima[m].second;
         const double low = grid[i == 0 ? 0 : i - 1];
         const double high = grid[std::min(i + 1, grid.size() - 1)];
         Candidate refined = refine(rss, low, high);
@@ -349,9 +359,11 @@ Candidate searchFrequency(const Arguments& a) {
     const double farthest = a.w.cwiseAbs().maxCoeff();
     Candidate best;
     for (const Candidate& peak : peaks) {
-        const double low = std::max(0.0, peak.u - peakWidth), high = peak.u + peakWidth;
-        // A step that turns the phase at the farthest point by a small part of a turn.
-        const double fine = std::min(peakWidth / 32, kPi / (32 * farthest));
+        // Half the spectral peak's width each side: the form's best frequency lies well inside
+        // it. The form's residual swings with a period of about pi / farthest in u; sixteen
+        // samples a period let the parabolas above rank its minima.
+        const double low = std::max(0.0, peak.u - peakWidth / 2), high = peak.u + peakWidth / 2;
+        const double fine = std::min(peakWidth / 32, kPi / (16 * farthest));
         const Index count =
             std::clamp<Index>(Index(std::ceil((high - low) / fine)), 16, kScanSteps);
         std::vector<double> grid;
