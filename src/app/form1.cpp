@@ -255,12 +255,16 @@ void Form1::connectEvents() {
     }
     connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
-    connect(picMain_, &PictureBox::mousePressed, this,
-            [this](int b, int s, float x, float y) { sheetMousePressed(*this, b, s, x, y); });
-    connect(picMain_, &PictureBox::mouseMoved, this,
-            [this](int b, int s, float x, float y) { sheetMouseMoved(*this, b, s, x, y); });
-    connect(picMain_, &PictureBox::mouseReleased, this,
-            [this](int b, int s, float x, float y) { sheetMouseReleased(*this, b, s, x, y); });
+    // A sheet mode (calibration, digitizing) takes the sheet's mouse before the gestures.
+    connect(picMain_, &PictureBox::mousePressed, this, [this](int b, int s, float x, float y) {
+        if (!sheetModes().press(b, x, y)) sheetMousePressed(*this, b, s, x, y);
+    });
+    connect(picMain_, &PictureBox::mouseMoved, this, [this](int b, int s, float x, float y) {
+        if (!sheetModes().move()) sheetMouseMoved(*this, b, s, x, y);
+    });
+    connect(picMain_, &PictureBox::mouseReleased, this, [this](int b, int s, float x, float y) {
+        if (!sheetModes().release(b)) sheetMouseReleased(*this, b, s, x, y);
+    });
     connect(hScroll(1), &QScrollBar::valueChanged, this, [this] { applyPenWidth(*this); });
     connect(hScroll(2), &QScrollBar::valueChanged, this, [this] { applyPointDiameter(*this); });
     // valueChanged comes both from a change and, while the thumb is dragged, from every move.

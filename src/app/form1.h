@@ -50,6 +50,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void buildServiceMenu(QMenu* menu);
     void connectEvents();
     void orderTabStops();
     void scrollSheet();

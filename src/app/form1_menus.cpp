@@ -69,6 +69,10 @@ void Form1::buildMenus() {
     addMenuAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
                   [this] { screenScaleAction(*this); });
 
+    QMenu* service = menuBar_->addMenu(QStringLiteral("С&ервис"));
+    service->setObjectName(QStringLiteral("menuService"));
+    buildServiceMenu(service);
+
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
     addButtonAction(help, command(9), "actGuide", QStringLiteral("Описание программы"),

@@ -18,12 +18,6 @@ namespace {
 
 const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
 
-CurveForm selectedForm(MainWindow& form) {
-    if (form.option(10)->isChecked()) return CurveForm::Exponential;
-    if (form.option(11)->isChecked()) return CurveForm::Sine;
-    return CurveForm::Cubic;
-}
-
 void drawCurve(MainWindow& form, ShownPoint& shown) {
     takeSnapshot(form);
     readSheetParams(form);
@@ -38,7 +32,7 @@ void drawCurve(MainWindow& form, ShownPoint& shown) {
     const std::int32_t N = s.itemCount;
     s.arrX.resize(0, N);
     s.arrY.resize(0, N);
-    const CurveForm curve = selectedForm(form);
+    const CurveForm curve = selectedCurveForm(form);
     const bool stepByStep = form.check(2)->isChecked();
     std::int32_t& i = form.module().loopI;
     for (i = 0; i <= N; ++i) {
@@ -81,9 +75,19 @@ double curveValue(CurveForm form, const CurveCoefficients& k, double X) {
     return Y;
 }
 
+CurveForm selectedCurveForm(const MainWindow& form) {
+    if (form.option(10)->isChecked()) return CurveForm::Exponential;
+    if (form.option(11)->isChecked()) return CurveForm::Sine;
+    return CurveForm::Cubic;
+}
+
 void curveOptionClicked(MainWindow& form) {
     if (!form.option(13)->isChecked())
         return;  // in mouse mode the option selects the freehand curve
+    drawSelectedCurve(form);
+}
+
+void drawSelectedCurve(MainWindow& form) {
     ShownPoint shown{form};
     const bool finished = trap(form, QString(), [&] { drawCurve(form, shown); });
     if (!finished) {

@@ -5,9 +5,9 @@
 
 #include "curves/data_file_reader.h"
 #include "curves/point_marker.h"
-#include "sheet/file_dialog.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "sheet/file_dialog.h"
 #include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 
@@ -17,7 +17,6 @@ namespace {
 
 const QString kCheckReadingParameters = QStringLiteral("Проверьте параметры чтения");
 const QString kFileReadError = QStringLiteral("Ошибка чтения данных из файла");
-constexpr int kHeaderLines = 6;
 
 void readReadingParameters(MainWindow& form) {
     SheetState& s = form.state();
@@ -47,7 +46,8 @@ void plotFile(MainWindow& form, ShownPoint& shown) {
     s.fileName = form.cd1().fileName;
     s.fileNo = 1;
     DataFileReader reader(s.fileName);
-    m.msgText = QString::fromStdString(reader.skipLines(kHeaderLines));
+    form.measuredPoints().beginDataFile(s.fileName, s.itemCount, m.loopJ, s.columnY);
+    m.msgText = QString::fromStdString(reader.skipLines(kDataFileHeaderLines));
     const bool stepByStep = form.check(2)->isChecked();
     const std::int16_t itemCount = s.itemCount;
     while (!reader.atEnd()) {
@@ -59,6 +59,7 @@ void plotFile(MainWindow& form, ShownPoint& shown) {
         s.arrY.at(1) = Y;
         shown.set(X, Y);
         plotPoint(form, X, Y);
+        form.measuredPoints().countDataFileRecord();
         if (stepByStep) {
             shown.show();
             if (!askToContinue(form)) break;

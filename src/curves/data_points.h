@@ -9,6 +9,9 @@ class MainWindow;
 // two chosen values divided by 1000. Takes no undo snapshot.
 void loadDataPoints(MainWindow& form);
 
+// The lines before the first record of a data file.
+inline constexpr int kDataFileHeaderLines = 6;
+
 // The filter of the data-file dialog.
 inline constexpr const char* kDataFileFilter = "TXT Files (*.txt)|*.txt|";
 

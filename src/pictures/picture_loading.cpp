@@ -73,6 +73,7 @@ void loadOntoSheet(MainWindow& form) {
     copy.vsbScroll()->setMaximum(toInt16(m.picH));
     copy.hsbScroll()->setMaximum(toInt16(m.picW));
     takeSnapshot(form);
+    form.measuredPoints().pictureFile = s.fileName;
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ struct FileDialogRequest {
     QString initialFolder;
     QString fileName;
     int flags;
+    // A save dialog gives a name typed without a suffix the suffix of the filter chosen, so
+    // that the filter picks the format.
+    bool suffixFromFilter = false;
 };
 
 // Message box buttons and answers.
@@ -45,6 +48,11 @@ public:
     // The print dialog: the user picks the printer, the paper and where it goes, into printer.
     // false: cancelled.
     virtual bool choosePrinter(QPrinter& printer) = 0;
+    // A line of text, starting from initial; nullopt: cancelled. Dialogs that never ask for text
+    // (scripted ones in benchmarks) may leave it cancelling.
+    virtual std::optional<QString> askText(const QString& /*prompt*/, const QString& /*initial*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace vemora

@@ -7,10 +7,13 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QRegularExpression>
 
 #include "platform/screen_scale_dialog.h"
+#include "platform/trap.h"
 
 namespace vemora {
 
@@ -88,6 +91,12 @@ QStringList offeredNameFilters(const FileDialogRequest& request) {
     return filters;
 }
 
+QString filterSuffix(const QString& qtNameFilter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch match = pattern.match(qtNameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 int QtDialogs::messageBox(const QString& text, int buttons, const QString& title) {
     const Asking asking;
     QMessageBox box(parent_);
@@ -122,6 +131,13 @@ std::optional<QString> QtDialogs::chooseFile(const FileDialogRequest& request) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (request.suffixFromFilter) {
+            dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog](const QString& chosen) {
+                                 dialog.setDefaultSuffix(filterSuffix(chosen));
+                             });
+        }
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode((request.flags & kFileMustExist) ? QFileDialog::ExistingFile
@@ -146,14 +162,26 @@ std::optional<QFont> QtDialogs::chooseFont(const QFont& current) {
 }
 
 std::optional<ScreenCalibration> QtDialogs::calibrateScreen(const ScreenCalibration& current) {
+    const Asking asking;
     ScreenScaleDialog dialog(current, parent_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.calibration();
 }
 
 bool QtDialogs::choosePrinter(QPrinter& printer) {
+    const Asking asking;
     QPrintDialog dialog(&printer, parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& initial) {
+    const Asking asking;
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(kMessageTitle);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue();
 }
 
 }  // namespace vemora

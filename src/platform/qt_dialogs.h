@@ -19,6 +19,7 @@ public:
     std::optional<QFont> chooseFont(const QFont& current) override;
     std::optional<ScreenCalibration> calibrateScreen(const ScreenCalibration& current) override;
     bool choosePrinter(QPrinter& printer) override;
+    std::optional<QString> askText(const QString& prompt, const QString& initial) override;
 
 private:
     QPointer<QWidget> parent_;
@@ -32,5 +33,9 @@ QStringList toQtNameFilters(const QString& filter);
 // The name filters a file dialog offers for a request: the program's own, and after them, in an
 // open dialog for pictures, one entry for every picture format the loader reads.
 QStringList offeredNameFilters(const FileDialogRequest& request);
+
+// The suffix of a filter's first pattern ("CSV Files (*.csv)" -> "csv"); empty for "*.*" or
+// none.
+QString filterSuffix(const QString& qtNameFilter);
 
 }  // namespace vemora

@@ -34,9 +34,14 @@ QPointF worldToSheet(const SheetState& s, double X, double Y) {
     return QPointF(worldXToSheet(s, X), worldYToSheet(s, Y));
 }
 
+QPointF sheetToWorldUnrounded(const SheetState& s, double xs, double ys) {
+    return QPointF((xs - double(s.marginLeft)) * double(s.MX) + double(s.Xmin),
+                   (ys - double(s.marginBottom)) * double(s.MY) + double(s.Ymin));
+}
+
 WorldPoint sheetToWorld(const SheetState& s, double xs, double ys) {
-    return WorldPoint{toSingle((xs - double(s.marginLeft)) * double(s.MX) + double(s.Xmin)),
-                      toSingle((ys - double(s.marginBottom)) * double(s.MY) + double(s.Ymin))};
+    const QPointF world = sheetToWorldUnrounded(s, xs, ys);
+    return WorldPoint{toSingle(world.x()), toSingle(world.y())};
 }
 
 int sheetXToPixelColumn(const SheetState& s, double xs) {
@@ -49,6 +54,12 @@ int sheetYToPixelRow(const SheetState& s, int picH, double ys) {
 
 QPoint sheetToPixel(const SheetState& s, int picH, double xs, double ys) {
     return QPoint(sheetXToPixelColumn(s, xs), sheetYToPixelRow(s, picH, ys));
+}
+
+QPoint pixelUnder(const Canvas& sheet, double xs, double ys) {
+    const QPointF device = sheet.toDevice(xs, ys);
+    // A little slack: the round trip through the scale may land a hair before the pixel's edge.
+    return QPoint(int(std::floor(device.x() + 1e-6)), int(std::floor(device.y() + 1e-6)));
 }
 
 double worldXToPixelColumn(const SheetState& s, double X) {

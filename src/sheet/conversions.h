@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QPointF>
 
+#include "platform/canvas.h"
 #include "sheet/sheet_state.h"
 
 namespace vemora {
@@ -23,12 +24,18 @@ struct WorldPoint {
     float X, Y;
 };
 WorldPoint sheetToWorld(const SheetState& s, double xs, double ys);
+// The same, unrounded.
+QPointF sheetToWorldUnrounded(const SheetState& s, double xs, double ys);
 
 // Sheet units -> pixel position (column, row from the top-left pixel). Positions are divided by
 // scaleCorrection; picH is the sheet's height in pixels.
 QPoint sheetToPixel(const SheetState& s, int picH, double xs, double ys);
 int sheetXToPixelColumn(const SheetState& s, double xs);
 int sheetYToPixelRow(const SheetState& s, int picH, double ys);
+
+// Sheet units -> the pixel of the sheet's image under them, by the image's own user scale (the
+// position a mouse event at that pixel reports maps back into the pixel).
+QPoint pixelUnder(const Canvas& sheet, double xs, double ys);
 
 // World coordinates -> pixel position, unrounded.
 QPointF worldToPixel(const SheetState& s, double X, double Y);

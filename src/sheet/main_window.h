@@ -7,7 +7,9 @@
 #include "platform/common_dialog.h"
 #include "platform/picture_box.h"
 #include "platform/picture_window.h"
+#include "sheet/measured_points.h"
 #include "sheet/services.h"
+#include "sheet/sheet_mode.h"
 #include "sheet/sheet_state.h"
 
 class QCheckBox;
@@ -64,6 +66,11 @@ public:
     void setStatusMessage(const QString& text);
     const QString& statusMessage() const { return statusMessage_; }
 
+    // The mode that takes the sheet's clicks before the mouse gestures (calibration,
+    // digitizing), and the points that the service tools work on.
+    SheetModes& sheetModes() { return sheetModes_; }
+    MeasuredPoints& measuredPoints() { return measuredPoints_; }
+
     // The fixed caption of the main window.
     static const QString kCaption;
 
@@ -92,6 +99,8 @@ protected:
 
 private:
     QString statusMessage_;
+    SheetModes sheetModes_{this};
+    MeasuredPoints measuredPoints_;
     QPointer<PictureWindow> frmCopy_;
     QPointer<PictureWindow> frmTemp_;
 };

@@ -50,7 +50,7 @@ const MenuEntry kEntries[] = {
 TEST_F(KeysAndMenusTest, EveryEntryIsInItsMenuWithItsShortcut) {
     QStringList menus;
     for (QAction* entry : form->menuBar()->actions()) menus << entry->text().remove('&');
-    EXPECT_EQ(menus, (QStringList{"Файл", "Правка", "Вид", "Справка"}));
+    EXPECT_EQ(menus, (QStringList{"Файл", "Правка", "Вид", "Сервис", "Справка"}));
     for (const MenuEntry& entry : kEntries) {
         QAction* found = action(entry.action);
         ASSERT_NE(found, nullptr) << entry.action;

@@ -30,6 +30,7 @@ public:
     std::deque<std::optional<ScreenCalibration>> calibrations;
     // Each sets up the printer as the user would in the print dialog; empty: cancelled.
     std::deque<std::function<void(QPrinter&)>> printers;
+    std::deque<std::optional<QString>> texts;
 
     std::vector<Message> messages;
     std::vector<FileDialogRequest> fileRequests;
@@ -37,6 +38,10 @@ public:
     int fontRequests = 0;
     std::vector<ScreenCalibration> calibrationRequests;
     int printerRequests = 0;
+    struct TextRequest {
+        QString prompt, initial;
+    };
+    std::vector<TextRequest> textRequests;
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
     std::function<void()> onMessage;
 
@@ -78,6 +83,11 @@ public:
         printers.pop_front();
         setUp(printer);
         return true;
+    }
+
+    std::optional<QString> askText(const QString& prompt, const QString& initial) override {
+        textRequests.push_back({prompt, initial});
+        return take(texts);
     }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }

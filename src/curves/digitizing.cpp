@@ -1,0 +1,172 @@
+#include "curves/digitizing.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+#include "curves/marker_overlay.h"
+#include "curves/points_file.h"
+#include "platform/file_writing.h"
+#include "platform/numbers.h"
+#include "sheet/conversions.h"
+#include "sheet/file_dialog.h"
+#include "sheet/main_window.h"
+#include "sheet/sheet_params.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
+const QString kWriteFailed = QStringLiteral("Ошибка записи файла");
+
+MarkerOverlay& markers(MainWindow& form) {
+    auto* overlay = form.sheet()->findChild<MarkerOverlay*>(QStringLiteral("digitizedPoints"),
+                                                            Qt::FindDirectChildrenOnly);
+    if (!overlay) {
+        overlay = new MarkerOverlay(form.sheet());
+        overlay->setObjectName(QStringLiteral("digitizedPoints"));
+    }
+    return *overlay;
+}
+
+void showMarkers(MainWindow& form) {
+    std::vector<QPoint> pixels;
+    for (const DigitizedPoint& p : form.measuredPoints().digitized()) pixels.push_back(p.pixel);
+    markers(form).setMarkers(std::move(pixels));
+}
+
+// The width of a sheet pixel in world units along each axis, by the parameters last read.
+PixelSize pixelSize(MainWindow& form) {
+    const SheetState& s = form.state();
+    const Canvas& sheet = form.sheet()->canvas();
+    return PixelSize{double(s.MX) * sheet.scaleWidth() / sheet.width(),
+                     double(s.MY) * sheet.scaleHeight() / sheet.height()};
+}
+
+void showCount(MainWindow& form) {
+    const auto& points = form.measuredPoints().digitized();
+    QString text = QStringLiteral("Оцифровка, точек: %1.").arg(points.size());
+    const PixelSize pixel = pixelSize(form);
+    if (!points.empty())
+        text += QStringLiteral(" Последняя: X = %1, Y = %2.")
+                    .arg(formatDouble(roundToPixel(points.back().X, pixel.X)),
+                         formatDouble(roundToPixel(points.back().Y, pixel.Y)));
+    text += QStringLiteral(" Щелчок — точка, Backspace — убрать последнюю, Esc — закончить.");
+    form.setStatusMessage(text);
+}
+
+class DigitizeMode : public SheetMode {
+public:
+    explicit DigitizeMode(MainWindow& form) : form_(form) {}
+
+    void started() override { showCount(form_); }
+
+    void leftPressed(float x, float y) override {
+        // The point maps by the boxes as they read now, as a press would after any action.
+        trap(form_, kEnterDataCorrectly, [&] {
+            readSheetParams(form_);
+            const QPointF world = sheetToWorldUnrounded(form_.state(), x, y);
+            form_.measuredPoints().addDigitized(
+                {world.x(), world.y(), pixelUnder(form_.sheet()->canvas(), x, y)});
+        });
+        showMarkers(form_);
+        showCount(form_);
+    }
+
+    bool wantsKey(int key) const override {
+        return key == Qt::Key_Escape || key == Qt::Key_Backspace;
+    }
+
+    void keyPressed(int key) override {
+        if (key == Qt::Key_Escape) {
+            finish();
+            return;
+        }
+        form_.measuredPoints().removeLastDigitized();
+        showMarkers(form_);
+        showCount(form_);
+    }
+
+    void ended() override {
+        showPassingMessage(form_, QStringLiteral("Оцифровка закончена, точек: %1. "
+                                                 "«Сервис → Сохранить точки…» запишет их в файл.")
+                                      .arg(form_.measuredPoints().digitized().size()));
+    }
+
+private:
+    MainWindow& form_;
+};
+
+// Where the save dialog starts: beside the picture the points were taken from, under its name.
+FileDialogRequest savePointsRequest(MainWindow& form) {
+    FileDialogRequest request{FileDialogKind::Save,
+                              QString::fromLatin1(kPointsFilter),
+                              1,
+                              form.services().programFolder,
+                              QString(),
+                              kFileMustExistHideReadOnly};
+    request.suffixFromFilter = true;
+    const QString picture = form.measuredPoints().pictureFile;
+    if (!picture.isEmpty() && !form.sheet()->canvas().picture().isNull()) {
+        const QFileInfo info(picture);
+        request.initialFolder = info.absolutePath();
+        request.fileName = info.completeBaseName() + QStringLiteral("-точки.txt");
+    }
+    return request;
+}
+
+QByteArray pointsFileBytes(MainWindow& form, const QString& fileName) {
+    std::vector<QPointF> world;
+    for (const DigitizedPoint& p : form.measuredPoints().digitized()) world.emplace_back(p.X, p.Y);
+    const PixelSize pixel = pixelSize(form);
+    if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return pointsCsv(world, pixel);
+    PointsFileHeader header;
+    header.program = QStringLiteral("Vemora %1").arg(QStringLiteral(VEMORA_VERSION));
+    header.written = QDateTime::currentDateTime();
+    if (!form.sheet()->canvas().picture().isNull())
+        header.pictureFile = form.measuredPoints().pictureFile;
+    header.sheet = form.state();
+    return pointsDataFile(world, header, pixel);
+}
+
+}  // namespace
+
+void setDigitizing(MainWindow& form, bool on) {
+    if (on == isDigitizing(form)) return;
+    if (on) {
+        form.sheetModes().start(std::make_unique<DigitizeMode>(form));
+    } else {
+        form.sheetModes().end();
+    }
+}
+
+bool isDigitizing(MainWindow& form) {
+    return dynamic_cast<DigitizeMode*>(form.sheetModes().current()) != nullptr;
+}
+
+void saveDigitizedPoints(MainWindow& form) {
+    const std::size_t count = form.measuredPoints().digitized().size();
+    if (count == 0) {
+        form.dialogs().messageBox(
+            QStringLiteral("Нет точек для сохранения: включите «Сервис → Оцифровка» и щёлкните "
+                           "точки на рисунке."),
+            kButtonsOk, kMessageTitle);
+        return;
+    }
+    const std::optional<QString> fileName = form.dialogs().chooseFile(savePointsRequest(form));
+    if (!fileName) return;
+    const bool written = trap(form, kWriteFailed,
+                              [&] { writeWholeFile(*fileName, pointsFileBytes(form, *fileName)); });
+    if (written)
+        showPassingMessage(form,
+                           QStringLiteral("Точки (%1) записаны в %2.").arg(count).arg(*fileName));
+}
+
+void clearDigitizedPoints(MainWindow& form) {
+    form.measuredPoints().clearDigitized();
+    showMarkers(form);
+    if (isDigitizing(form)) showCount(form);
+}
+
+}  // namespace vemora

@@ -1,0 +1,143 @@
+#include "curves/fit_action.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "curves/analytic_curve.h"
+#include "curves/curve_fit.h"
+#include "curves/data_file_reader.h"
+#include "curves/data_points.h"
+#include "platform/numbers.h"
+#include "sheet/main_window.h"
+
+namespace vemora {
+
+namespace {
+
+struct FitPoints {
+    std::vector<double> X, Y;
+    QString source;  // what the points are, for the report
+};
+
+// The records of the data file that were drawn, read again: X and Y divided by 1000 as the
+// drawing took them.
+void readDataFile(const DataFileRecords& records, FitPoints& points) {
+    DataFileReader reader(records.fileName);
+    reader.skipLines(kDataFileHeaderLines);
+    std::vector<double> values(std::size_t(records.itemCount));
+    for (std::size_t r = 0; r < records.count; ++r) {
+        for (double& value : values) value = reader.readValue();
+        points.X.push_back(values.at(std::size_t(records.columnX - 1)) / 1000);
+        points.Y.push_back(values.at(std::size_t(records.columnY - 1)) / 1000);
+    }
+}
+
+// The points to fit; nothing when the data file cannot be read again.
+std::optional<FitPoints> pointsToFit(MainWindow& form) {
+    const MeasuredPoints& measured = form.measuredPoints();
+    FitPoints points;
+    switch (measured.current()) {
+        case MeasuredPoints::Source::DataFile: {
+            const DataFileRecords& records = measured.dataFile();
+            if (!trap(form, QStringLiteral("Ошибка чтения данных из файла"),
+                      [&] { readDataFile(records, points); }))
+                return std::nullopt;
+            points.source =
+                QStringLiteral("точки файла «%1»").arg(QFileInfo(records.fileName).fileName());
+            break;
+        }
+        case MeasuredPoints::Source::Digitized:
+            for (const DigitizedPoint& p : measured.digitized()) {
+                points.X.push_back(p.X);
+                points.Y.push_back(p.Y);
+            }
+            points.source = QStringLiteral("точки оцифровки");
+            break;
+        case MeasuredPoints::Source::None:
+            break;
+    }
+    return points;
+}
+
+QString problemText(FitProblem problem, std::size_t count) {
+    switch (problem) {
+        case FitProblem::TooFewPoints:
+            return QStringLiteral("Для подбора кривой нужно не меньше %1 точек, а их %2.")
+                .arg(kCurveCoefficients)
+                .arg(count);
+        case FitProblem::TooFewArguments:
+            return QStringLiteral(
+                       "Точки не определяют кривую: нужно не меньше %1 разных значений X.")
+                .arg(kCurveCoefficients);
+        case FitProblem::OutOfRange:
+            return QStringLiteral(
+                "Кривую этой формы не удалось подобрать: её коэффициенты выходят за пределы "
+                "чисел. Попробуйте другую форму кривой.");
+        case FitProblem::NotConverged:
+            return QStringLiteral(
+                "Подбор кривой не сошёлся: коэффициенты не найдены. Попробуйте другую форму "
+                "кривой или другие точки.");
+    }
+    return QString();
+}
+
+// Standard errors and the RMS need no more than a few digits; R² a few more, since the fits
+// worth judging all lie close to 1.
+QString roughNumber(double value, int digits = 4) {
+    if (!std::isfinite(value)) return QStringLiteral("не определена");
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', digits);
+}
+
+QString report(const MainWindow& form, const CurveFit& fit, const FitPoints& points) {
+    constexpr int kFormOption[] = {9, 10, 11};  // the cubic, the exponential, the sine
+    const int formOption = kFormOption[int(selectedCurveForm(form))];
+    QString text = QStringLiteral("Кривая %1 подобрана по точкам: %2, %3.\n\n")
+                       .arg(form.option(formOption)->text(), points.source)
+                       .arg(points.X.size());
+    const double k[] = {fit.k.k0, fit.k.k1, fit.k.k2, fit.k.k3};
+    for (int i = 0; i < kCurveCoefficients; ++i)
+        text += QStringLiteral("k%1 = %2   (стандартная ошибка %3)\n")
+                    .arg(i)
+                    .arg(formatDouble(k[i]), roughNumber(fit.standardError[std::size_t(i)]));
+    text += QStringLiteral("\nСКО остатков = %1\nR² = %2")
+                .arg(roughNumber(fit.rms), roughNumber(fit.rSquared, 7));
+    return text;
+}
+
+void message(MainWindow& form, const QString& text) {
+    form.dialogs().messageBox(text, kButtonsOk, kMessageTitle);
+}
+
+}  // namespace
+
+void fitCurveAction(MainWindow& form) {
+    const std::optional<FitPoints> read = pointsToFit(form);
+    if (!read) return;
+    const FitPoints& points = *read;
+    if (points.X.empty()) {
+        message(form, QStringLiteral("Нет точек для подбора кривой: загрузите точки из файла или "
+                                     "снимите их с рисунка («Сервис → Оцифровка»)."));
+        return;
+    }
+    const FitOutcome outcome = fitCurve(selectedCurveForm(form), points.X, points.Y);
+    if (!outcome.fit) {
+        message(form, problemText(outcome.problem, points.X.size()));
+        return;
+    }
+    const CurveCoefficients& k = outcome.fit->k;
+    form.text(20)->setText(formatDouble(k.k0));
+    form.text(21)->setText(formatDouble(k.k1));
+    form.text(22)->setText(formatDouble(k.k2));
+    form.text(23)->setText(formatDouble(k.k3));
+    drawSelectedCurve(form);
+    message(form, report(form, *outcome.fit, points));
+}
+
+}  // namespace vemora

@@ -1,0 +1,47 @@
+#include "curves/marker_overlay.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/picture_box.h"
+
+namespace vemora {
+
+MarkerOverlay::MarkerOverlay(PictureBox* sheet) : QWidget(sheet) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(sheet->rect());
+    sheet->installEventFilter(this);
+    hide();
+}
+
+void MarkerOverlay::setMarkers(std::vector<QPoint> pixels) {
+    markers_ = std::move(pixels);
+    setVisible(!markers_.empty());
+    raise();
+    update();
+}
+
+bool MarkerOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return false;
+}
+
+void MarkerOverlay::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRect area = event->rect().adjusted(-kRadius - 2, -kRadius - 2, kRadius + 2, kRadius + 2);
+    const QPen ring(Qt::white, 3.5), mark(markerColor(), 1.5);
+    for (const QPoint& pixel : markers_) {
+        if (!area.contains(pixel)) continue;
+        const QPointF centre(pixel.x() + 0.5, pixel.y() + 0.5);  // the middle of the pixel
+        for (const QPen& pen : {ring, mark}) {
+            painter.setPen(pen);
+            painter.drawEllipse(centre, kRadius, kRadius);
+        }
+    }
+}
+
+}  // namespace vemora
