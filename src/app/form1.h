@@ -50,7 +50,6 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void buildServiceMenu(QMenu* menu);
     void connectEvents();
     void orderTabStops();
     void scrollSheet();

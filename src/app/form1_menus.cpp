@@ -2,9 +2,14 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
+#include <type_traits>
 
 #include "app/form1.h"
+#include "curves/digitizing.h"
+#include "curves/fit_action.h"
 #include "pictures/exports.h"
+#include "platform/busy_cursor.h"
+#include "sheet/calibration_mode.h"
 #include "sheet/screen_calibration.h"
 
 namespace vemora {
@@ -12,7 +17,8 @@ namespace vemora {
 namespace {
 
 // A menu entry. It belongs to the window (findChild on Form1 finds it, and its shortcut works
-// wherever the focus is inside the window).
+// wherever the focus is inside the window); its action runs under the wait cursor, as a button's
+// does.
 template <typename Slot>
 QAction* addMenuAction(QMenu* menu, QWidget* window, const char* name, const QString& text,
                        Slot slot, const QKeySequence& shortcut = {}) {
@@ -21,7 +27,14 @@ QAction* addMenuAction(QMenu* menu, QWidget* window, const char* name, const QSt
     window->addAction(action);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    QObject::connect(action, &QAction::triggered, window, slot);
+    QObject::connect(action, &QAction::triggered, window, [slot](bool checked) {
+        BusyCursor busy;
+        if constexpr (std::is_invocable_v<Slot, bool>) {
+            slot(checked);
+        } else {
+            slot();
+        }
+    });
     return action;
 }
 
@@ -69,9 +82,24 @@ void Form1::buildMenus() {
     addMenuAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
                   [this] { screenScaleAction(*this); });
 
+    // From a scanned graph to numbers and back.
     QMenu* service = menuBar_->addMenu(QStringLiteral("С&ервис"));
     service->setObjectName(QStringLiteral("menuService"));
-    buildServiceMenu(service);
+    addMenuAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
+                  [this] { startCalibration(*this); });
+    QAction* digitize = addMenuAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
+                                      [this](bool on) { setDigitizing(*this, on); });
+    digitize->setCheckable(true);
+    // The tick follows the mode, which also ends by Escape or when a calibration starts.
+    connect(&sheetModes(), &SheetModes::changed, digitize,
+            [this, digitize] { digitize->setChecked(isDigitizing(*this)); });
+    addMenuAction(service, this, "actSavePoints", QStringLiteral("Сохранить точки…"),
+                  [this] { saveDigitizedPoints(*this); });
+    addMenuAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
+                  [this] { clearDigitizedPoints(*this); });
+    service->addSeparator();
+    addMenuAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
+                  [this] { fitCurveAction(*this); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
