@@ -62,6 +62,16 @@ void PictureBox::setPicture(const QImage& picture) {
     syncWidgetSize();
 }
 
+void PictureBox::setPicture(QImage&& picture) {
+    canvas_->setPicture(std::move(picture), autoSize_);
+    syncWidgetSize();
+}
+
+void PictureBox::assignPicture(Canvas& source, Canvas::CopyTime when) {
+    canvas_->assignPicture(source, when);
+    syncWidgetSize();
+}
+
 void PictureBox::setPictureSize(int width, int height) {
     canvas_->resize(width, height);
     syncWidgetSize();
