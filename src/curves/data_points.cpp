@@ -1,13 +1,12 @@
 #include "curves/data_points.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 
 #include "curves/data_file_reader.h"
 #include "curves/point_marker.h"
-#include "sheet/file_dialog.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "sheet/file_dialog.h"
 #include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 
@@ -29,16 +28,7 @@ void readReadingParameters(MainWindow& form) {
     readSheetParams(form);
 }
 
-// The position of a value in a record, checked against the record's size. Position 0 is never
-// filled by the reading: it would plot every record at 0, so it is refused like a position past
-// the record's end.
-int checkedPosition(std::int32_t position, std::int16_t itemCount) {
-    if (position < 1 || position > itemCount)
-        throw Failure(QStringLiteral("value position outside the record"));
-    return position;
-}
-
-void plotFile(MainWindow& form, ShownPoint& shown) {
+void plotFile(MainWindow& form, PointPlotter& points) {
     ModuleValues& m = form.module();
     m.msgText = QString::fromLatin1(kDataFileFilter);
     prepareFileDialog(form);
@@ -48,32 +38,31 @@ void plotFile(MainWindow& form, ShownPoint& shown) {
     s.fileNo = 1;
     DataFileReader reader(s.fileName);
     m.msgText = QString::fromStdString(reader.skipLines(kHeaderLines));
-    const bool stepByStep = form.check(2)->isChecked();
     const std::int16_t itemCount = s.itemCount;
     while (!reader.atEnd()) {
         if (itemCount <= 0) throw Failure(QStringLiteral("a record of no values"));
         for (int n = 1; n <= itemCount; ++n) s.arrY.at(n) = reader.readValue();
-        const double X = s.arrY.at(checkedPosition(m.loopJ, itemCount)) / 1000;
-        s.arrX.at(1) = X;
-        const double Y = s.arrY.at(checkedPosition(s.columnY, itemCount)) / 1000;
-        s.arrY.at(1) = Y;
-        shown.set(X, Y);
-        plotPoint(form, X, Y);
-        if (stepByStep) {
-            shown.show();
-            if (!askToContinue(form)) break;
-        }
+        // X is taken before the value at position 1 gives way to Y.
+        const double X = s.arrX.at(1) = recordCoordinate(s.arrY, m.loopJ, itemCount);
+        const double Y = s.arrY.at(1) = recordCoordinate(s.arrY, s.columnY, itemCount);
+        if (!points.plot(X, Y)) break;
     }
 }
 
 }  // namespace
 
+double recordCoordinate(const BoundedArray& record, std::int32_t position, std::int16_t itemCount) {
+    if (position < 1 || position > itemCount)
+        throw Failure(QStringLiteral("value position outside the record"));
+    return record.at(position) / 1000;
+}
+
 void loadDataPoints(MainWindow& form) {
     if (!trap(form, kCheckReadingParameters, [&] { readReadingParameters(form); })) return;
-    ShownPoint shown{form};
+    PointPlotter points{form};
     // The reader is closed inside the trap, on every way out.
-    const bool finished = trap(form, QString(), [&] { plotFile(form, shown); });
-    shown.show();
+    const bool finished = trap(form, QString(), [&] { plotFile(form, points); });
+    points.finish();
     form.sheet()->refresh();
     if (!finished) form.dialogs().messageBox(kFileReadError, kButtonsOk, kMessageTitle);
 }

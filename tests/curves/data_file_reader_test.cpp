@@ -163,6 +163,10 @@ TEST_F(DataFileReaderTest, ValueAcrossTheBufferRefill) {
         const QByteArray shortToken("-1234.5678e3");
         for (std::size_t split = 0; split <= std::size_t(shortToken.size()); ++split)
             list.push_back({shortToken, split, true, -1234.5678e3});
+        // A whole number, read as it is scanned while it lies whole in the buffer.
+        const QByteArray wholeToken("-123456789012345");
+        for (std::size_t split = 0; split <= std::size_t(wholeToken.size()); ++split)
+            list.push_back({wholeToken, split, true, -123456789012345.0});
         for (std::size_t split :
              {std::size_t{0}, std::size_t{1}, kLongestToken / 2, kLongestToken - 1, kLongestToken})
             list.push_back({longNumber, split, true, 7});

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "curves/data_points.h"
+#include "curves/point_marker.h"
+#include "platform/failure.h"
 #include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
@@ -370,6 +373,57 @@ TEST_F(DataPointsTest, UndoRemovesThePointsAndEverythingSinceTheLastSnapshot) {
     undo();
     EXPECT_TRUE(sameImage(sheetImage(), snapshotBefore));
     EXPECT_FALSE(anyPixelIs(sheetImage(), sheetImage().rect(), kRed));
+}
+
+// X and Y of a record: the value at the position divided by 1000; a position outside the record
+// fails, 0 included.
+TEST(RecordCoordinate, ValueAtThePositionDividedByAThousand) {
+    BoundedArray record(0, 8);
+    const double values[] = {1, 12963, 6000, 1402000, 2233301964.0, 89927, 0, -8336};
+    for (int n = 1; n <= 8; ++n) record.at(n) = values[n - 1];
+    struct Case {
+        std::int32_t position;
+        std::int16_t itemCount;
+        double expected;
+    };
+    for (const Case& c : {Case{4, 8, 1402}, Case{2, 8, 12.963}, Case{5, 8, 2233301.964},
+                          Case{8, 8, -8.336}, Case{1, 8, 0.001}, Case{1, 1, 0.001}})
+        EXPECT_EQ(recordCoordinate(record, c.position, c.itemCount), c.expected) << c.position;
+    for (const Case& c :
+         {Case{0, 8, 0}, Case{9, 8, 0}, Case{-1, 8, 0}, Case{3, 2, 0}, Case{1, 0, 0}})
+        EXPECT_THROW(recordCoordinate(record, c.position, c.itemCount), Failure)
+            << c.position << " of " << c.itemCount;
+}
+
+// Mapping M1 to 32-bit sheet units: xs = (X - Xmin) / MX + marginLeft,
+// ys = (Y - Ymin) / MY + marginBottom.
+TEST(WorldToSheetPoint, MappingOneInSingleReals) {
+    SheetState s;
+    s.Xmin = 0;
+    s.MX = 100;
+    s.marginLeft = 2;
+    s.Ymin = 0;
+    s.MY = 2.5f;
+    s.marginBottom = 4;
+    struct Case {
+        double X, Y;
+        float xs, ys;
+    };
+    const Case cases[] = {
+        {1500, 10, 17, 8},
+        {250, 5, 4.5f, 6},
+        {-200, -10, 0, 0},
+        // 1/3 of a centimetre is stored as the nearest 32-bit real.
+        {100.0 / 3, 0, float(100.0 / 3 / 100 + 2), 4},
+    };
+    for (const Case& c : cases) {
+        const SheetPoint p = worldToSheetPoint(s, c.X, c.Y);
+        EXPECT_EQ(p.xs, c.xs) << c.X;
+        EXPECT_EQ(p.ys, c.ys) << c.Y;
+    }
+    EXPECT_THROW(worldToSheetPoint(s, 1e300, 0), Failure);  // beyond the 32-bit range
+    s.MY = 0;
+    EXPECT_THROW(worldToSheetPoint(s, 0, 0), Failure);
 }
 
 }  // namespace
