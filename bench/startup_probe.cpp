@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "platform/app_look.h"
 #include "app/form1.h"
+#include "platform/app_look.h"
 
 namespace {
 
