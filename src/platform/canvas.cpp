@@ -216,8 +216,17 @@ struct PixelRows {
     void copy(const QRect& rect) const {
         const std::size_t offset = std::size_t(rect.left()) * 4;
         const std::size_t bytes = std::size_t(rect.width()) * 4;
-        for (int y = rect.top(); y <= rect.bottom(); ++y)
+        // A narrow block down the image (the tiles of a line) copies rows far apart in memory:
+        // the rows ahead are asked for early, so that their cache misses overlap.
+        constexpr int kAhead = 8;
+        const bool narrow = bytes <= 1024;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (narrow && y + kAhead <= rect.bottom()) {
+                __builtin_prefetch(from + (y + kAhead) * fromStride + offset);
+                __builtin_prefetch(to + (y + kAhead) * toStride + offset, 1);
+            }
             std::memcpy(to + y * toStride + offset, from + y * fromStride + offset, bytes);
+        }
     }
 };
 
@@ -324,12 +333,8 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
     }
     const PixelRows rows{from.constBits(), from.bytesPerLine(), image_.bits(),
                          image_.bytesPerLine()};
-    std::vector<QRect> runs;
-    if (changed != nullptr) {
-        changed->forEachRun([&](const QRect& run) { runs.push_back(run); });
-    } else {
-        runs.push_back(image_.rect());
-    }
+    std::vector<QRect> runs =
+        changed != nullptr ? changed->blocks() : std::vector<QRect>{image_.rect()};
     std::int64_t bytes = 0;
     for (const QRect& run : runs) bytes += std::int64_t(run.width()) * run.height() * 4;
     if (when == CopyTime::InBackground && bytes >= kBackgroundCopyBytes) {

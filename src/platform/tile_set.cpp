@@ -72,6 +72,48 @@ QRect TileSet::bounds() const {
     return box;
 }
 
+std::vector<QRect> TileSet::blocks() const {
+    struct Block {
+        int first, end, top, bottom;  // columns first .. end - 1, rows top .. bottom of tiles
+    };
+    std::vector<QRect> done;
+    auto close = [&](const Block& b) {
+        done.push_back(runRect(b.first, b.end, b.top) | runRect(b.first, b.end, b.bottom));
+    };
+    // The blocks that reach the row before, and those that reach this row; both in column order,
+    // so that a row's runs meet the blocks above them in one pass.
+    std::vector<Block> above, here;
+    std::size_t next = 0;
+    int row = -2;
+    auto endRow = [&] {
+        for (; next < above.size(); ++next) close(above[next]);
+        above.swap(here);
+        here.clear();
+        next = 0;
+    };
+    for (const Run& run : runs()) {
+        if (run.row != row) {
+            endRow();
+            if (run.row != row + 1) {
+                for (const Block& b : above) close(b);
+                above.clear();
+            }
+            row = run.row;
+        }
+        while (next < above.size() && above[next].first < run.first) close(above[next++]);
+        if (next < above.size() && above[next].first == run.first && above[next].end == run.end) {
+            Block grown = above[next++];
+            grown.bottom = run.row;
+            here.push_back(grown);
+        } else {
+            here.push_back(Block{run.first, run.end, run.row, run.row});
+        }
+    }
+    endRow();
+    for (const Block& b : above) close(b);
+    return done;
+}
+
 QRect TileSet::tileRect(int column, int row) const {
     return runRect(column, column + 1, row);
 }
@@ -99,7 +141,7 @@ void copyTiles(const TileSet& tiles, const QImage& source, QImage& target) {
         std::memcpy(target.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
         return;
     }
-    tiles.forEachRun([&](const QRect& run) { copyRect(source, target, run); });
+    for (const QRect& block : tiles.blocks()) copyRect(source, target, block);
 }
 
 }  // namespace vemora

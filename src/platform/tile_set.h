@@ -46,6 +46,11 @@ public:
         for (const Run& run : runs()) f(runRect(run.first, run.end, run.row));
     }
 
+    // The set as rectangles for copying (clipped to the image): the runs of each row of tiles,
+    // a run joined with the one right above it when both span the same columns, so that a thin
+    // line down the image is one tall rectangle.
+    std::vector<QRect> blocks() const;
+
     // Calls f(column, row) for every tile of the set, in the order they were added.
     template <typename F>
     void forEachTile(F&& f) const {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/failure.h"
@@ -566,6 +567,40 @@ TEST(Canvas, ChangedTilesCoverEveryChangedPixel) {
             pair->sheet.assignPicture(pair->snapshot);
             EXPECT_TRUE(sameImage(pair->sheet.image(), pair->before)) << c.what << ", undo";
         }
+    }
+}
+
+// The blocks of a tile set cover exactly its tiles, once each; a column of tiles is one block.
+TEST(TileSet, BlocksCoverTheTilesOnce) {
+    const QSize image(300, 200);  // 10 x 7 tiles, the last row and column cut short
+    TileSet column(image);
+    column.add(QRect(40, 0, 3, 200));
+    ASSERT_EQ(column.blocks().size(), 1u);
+    EXPECT_EQ(column.blocks()[0], QRect(32, 0, 32, 200));
+    TileSet all(image);
+    all.addAll();
+    ASSERT_EQ(all.blocks().size(), 1u);
+    EXPECT_EQ(all.blocks()[0], QRect(0, 0, 300, 200));
+
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        TileSet set(image);
+        for (int n = int(random() % 12); n > 0; --n)
+            set.add(QRect(int(random() % 320) - 10, int(random() % 220) - 10, int(random() % 90),
+                          int(random() % 90)));
+        std::vector<int> covered(std::size_t(image.width() * image.height()), 0);
+        for (const QRect& block : set.blocks()) {
+            ASSERT_TRUE(QRect(QPoint(0, 0), image).contains(block)) << round;
+            for (int y = block.top(); y <= block.bottom(); ++y)
+                for (int x = block.left(); x <= block.right(); ++x)
+                    ++covered[std::size_t(y * image.width() + x)];
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int expected = set.contains(x / TileSet::kSide, y / TileSet::kSide) ? 1 : 0;
+                ASSERT_EQ(covered[std::size_t(y * image.width() + x)], expected)
+                    << "round " << round << ", pixel " << x << ", " << y;
+            }
     }
 }
 
