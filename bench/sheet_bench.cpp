@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QPushButton>
 #include <chrono>
@@ -124,6 +125,37 @@ void BM_UndoTenTimes(benchmark::State& state) {
         clickMs(form.command(7));
     });
 }
+
+#ifdef VEMORA_XVFB_PROBE
+// The real window under Xvfb (the xcb platform), a fresh X server and process per iteration:
+// from the click sent through the X server until the screen shows the frame, for the first
+// sheet, margin check, undo and drag moves of the process (see xvfb_probe.cpp).
+void BM_XvfbClickToFrame(benchmark::State& state) {
+    const std::string xvfbRun = "/usr/bin/xvfb-run";
+    if (access(xvfbRun.c_str(), X_OK) != 0) {
+        state.SkipWithError("xvfb-run is not installed");
+        return;
+    }
+    std::map<std::string, std::vector<double>> figures;
+    for (auto _ : state) {
+        const std::map<std::string, double> run =
+            runProbe(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", VEMORA_XVFB_PROBE});
+        if (run.empty()) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
+        for (const auto& [name, value] : run) figures[name].push_back(value);
+        state.SetIterationTime(run.at("create_ms") / 1000);
+    }
+    const double c = median(figures["C_ms"]);
+    for (const auto& [name, values] : figures) {
+        const double m = median(values);
+        state.counters[name] = m;
+        if (name != "C_ms") state.counters[name.substr(0, name.size() - 3) + "_per_C"] = m / c;
+    }
+}
+BENCHMARK(BM_XvfbClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+#endif
 
 void clicksAtTwoPaces(benchmark::internal::Benchmark* b) {
     b->Arg(0)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
