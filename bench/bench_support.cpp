@@ -153,39 +153,36 @@ const std::string& dataFile(long records) {
     return it->second;
 }
 
-PassTimes fromCharsPass(const std::string& path) {
+FromCharsPass::FromCharsPass(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     // The records begin after the six header lines.
-    std::size_t begin = 0;
-    for (int line = 0; line < 6 && begin != std::string::npos; ++line) {
-        begin = bytes.find('\n', begin);
-        if (begin != std::string::npos) ++begin;
+    for (int line = 0; line < 6 && begin_ != std::string::npos; ++line) {
+        begin_ = bytes_.find('\n', begin_);
+        if (begin_ != std::string::npos) ++begin_;
     }
-    if (begin == std::string::npos) return PassTimes{};
-    std::vector<double> passes, cpu;
-    for (int pass = 0; pass < 3; ++pass) {
-        const auto start = Clock::now();
-        const double cpuStart = threadCpuMs();
-        const char* p = bytes.data() + begin;
-        const char* end = bytes.data() + bytes.size();
-        double sum = 0;
-        while (p != end) {
-            if (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r' || *p == '\n') {
-                ++p;
-                continue;
-            }
-            double value = 0;
-            const auto result = std::from_chars(p, end, value);
-            if (result.ec != std::errc()) break;
-            sum += value;
-            p = result.ptr;
+    if (begin_ == std::string::npos) begin_ = bytes_.size();
+}
+
+PassTimes FromCharsPass::run() const {
+    const auto start = Clock::now();
+    const double cpuStart = threadCpuMs();
+    const char* p = bytes_.data() + begin_;
+    const char* end = bytes_.data() + bytes_.size();
+    double sum = 0;
+    while (p != end) {
+        if (*p == ' ' || *p == '\t' || *p == ',' || *p == '\r' || *p == '\n') {
+            ++p;
+            continue;
         }
-        sink = char(sum);
-        passes.push_back(millisecondsSince(start));
-        cpu.push_back(threadCpuMs() - cpuStart);
+        double value = 0;
+        const auto result = std::from_chars(p, end, value);
+        if (result.ec != std::errc()) break;
+        sum += value;
+        p = result.ptr;
     }
-    return PassTimes{median(passes), median(cpu)};
+    sink = char(sum);
+    return PassTimes{millisecondsSince(start), threadCpuMs() - cpuStart};
 }
 
 std::map<std::string, double> runProbe(const std::string& program,

@@ -101,13 +101,20 @@ DragTimes fillDrag(MainWindow& form);
 // every point lies on the default sheet.
 const std::string& dataFile(long records);
 
-// A bare std::from_chars pass over the records of a data file held in memory: the reference of
-// the data-file figures, in milliseconds of wall time and of processor time (medians of three
-// passes).
+// The reference of the data-file figures: a bare std::from_chars pass over the records of a data
+// file held in memory (read once when made), in milliseconds of wall time and of processor time.
 struct PassTimes {
     double wallMs = 0, cpuMs = 0;
 };
-PassTimes fromCharsPass(const std::string& path);
+class FromCharsPass {
+public:
+    explicit FromCharsPass(const std::string& path);
+    PassTimes run() const;
+
+private:
+    std::string bytes_;
+    std::size_t begin_ = 0;
+};
 
 // Runs a probe program of bench/ as a process of its own and reads the figures it prints as
 // "name=value" lines; empty when it could not run or failed.

@@ -30,14 +30,22 @@ void reportRecords(benchmark::State& state, long records, double rssBefore) {
     state.counters["peak_rss_growth_MiB"] = peakRssMiB() - rssBefore;
 }
 
-// The ratios to the reference pass, in wall time and, where known, in processor time.
-void reportReference(benchmark::State& state, const std::string& path, double actionMs,
-                     double actionCpuMs = 0) {
-    const PassTimes reference = fromCharsPass(path);
-    state.counters["from_chars_ms"] = reference.wallMs;
-    state.counters["per_from_chars"] = actionMs / reference.wallMs;
-    if (actionCpuMs > 0) state.counters["cpu_per_from_chars"] = actionCpuMs / reference.cpuMs;
-}
+// Each measurement is paired with a reference pass right before it, so that the ratios see the
+// same state of a machine that other work keeps busy; reported are the medians of the ratios,
+// in wall time and in processor time.
+struct Ratios {
+    std::vector<double> wall, cpu, referenceMs;
+    void add(const PassTimes& reference, double wallMs, double cpuMs) {
+        referenceMs.push_back(reference.wallMs);
+        wall.push_back(wallMs / reference.wallMs);
+        if (cpuMs > 0) cpu.push_back(cpuMs / reference.cpuMs);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["from_chars_ms"] = median(referenceMs);
+        state.counters["per_from_chars"] = median(wall);
+        if (!cpu.empty()) state.counters["cpu_per_from_chars"] = median(cpu);
+    }
+};
 
 // The reader alone: the header, then eight values per record until the end.
 void BM_DataFileReader(benchmark::State& state) {
@@ -48,8 +56,10 @@ void BM_DataFileReader(benchmark::State& state) {
         return;
     }
     const double rssBefore = peakRssMiB();
-    std::vector<double> runs, cpu;
+    const FromCharsPass reference(path);
+    Ratios ratios;
     for (auto _ : state) {
+        const PassTimes pass = reference.run();
         const auto start = Clock::now();
         const double cpuStart = threadCpuMs();
         DataFileReader reader(QString::fromStdString(path));
@@ -58,13 +68,18 @@ void BM_DataFileReader(benchmark::State& state) {
         while (!reader.atEnd())
             for (int n = 0; n < 8; ++n) sum += reader.readValue();
         benchmark::DoNotOptimize(sum);
-        runs.push_back(millisecondsSince(start));
-        cpu.push_back(threadCpuMs() - cpuStart);
+        const double ms = millisecondsSince(start);
+        ratios.add(pass, ms, threadCpuMs() - cpuStart);
+        state.SetIterationTime(ms / 1000);
     }
     reportRecords(state, records, rssBefore);
-    reportReference(state, path, median(runs), median(cpu));
+    ratios.report(state);
 }
-BENCHMARK(BM_DataFileReader)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataFileReader)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The click with the default boxes (8 values, X at 4, Y at 2), circles of the default point
 // size on the default sheet.
@@ -80,16 +95,18 @@ void BM_LoadDataPoints(benchmark::State& state) {
     form.load();
     dialogs.messages = 0;  // the start-up message
     const double rssBefore = peakRssMiB();
-    std::vector<double> clicks, cpu;
+    const FromCharsPass reference(path);
+    Ratios ratios;
     for (auto _ : state) {
+        const PassTimes pass = reference.run();
         const double cpuStart = threadCpuMs();
-        clicks.push_back(clickMs(form.command(6)));
-        cpu.push_back(threadCpuMs() - cpuStart);
-        state.SetIterationTime(clicks.back() / 1000);
+        const double ms = clickMs(form.command(6));
+        ratios.add(pass, ms, threadCpuMs() - cpuStart);
+        state.SetIterationTime(ms / 1000);
     }
     if (dialogs.messages > 0) state.SkipWithError("the action reported a failure");
     reportRecords(state, records, rssBefore);
-    reportReference(state, path, median(clicks), median(cpu));
+    ratios.report(state);
 }
 BENCHMARK(BM_LoadDataPoints)
     ->Arg(100000)
@@ -97,10 +114,12 @@ BENCHMARK(BM_LoadDataPoints)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same click, the first action of a fresh process (a probe process per iteration).
+// The same click, the first action of a fresh process (a probe process per iteration, which
+// measures the reference pass itself right before the click).
 void BM_LoadDataPointsFirstTime(benchmark::State& state) {
     const std::string& path = dataFile(1000000);
-    std::vector<double> clicks, cpu;
+    Ratios ratios;
+    std::vector<double> clicks;
     for (auto _ : state) {
         const std::map<std::string, double> run = runProbe(VEMORA_ACTION_PROBE, {"points", path});
         if (run.empty()) {
@@ -108,11 +127,12 @@ void BM_LoadDataPointsFirstTime(benchmark::State& state) {
             return;
         }
         clicks.push_back(run.at("action_ms"));
-        cpu.push_back(run.at("action_cpu_ms"));
+        ratios.add(PassTimes{run.at("reference_ms"), run.at("reference_cpu_ms")},
+                   run.at("action_ms"), run.at("action_cpu_ms"));
         state.SetIterationTime(clicks.back() / 1000);
     }
     state.counters["median_ms"] = median(clicks);
-    reportReference(state, path, median(clicks), median(cpu));
+    ratios.report(state);
 }
 BENCHMARK(BM_LoadDataPointsFirstTime)
     ->UseManualTime()

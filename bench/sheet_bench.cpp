@@ -43,6 +43,16 @@ void BM_StartupToFirstSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The median of each figure ("name_ms") and its ratio to the median of C_ms.
+void reportMedians(benchmark::State& state, std::map<std::string, std::vector<double>>& figures) {
+    const double c = median(figures["C_ms"]);
+    for (const auto& [name, values] : figures) {
+        const double m = median(values);
+        state.counters[name] = m;
+        if (name != "C_ms") state.counters[name.substr(0, name.size() - 3) + "_per_C"] = m / c;
+    }
+}
+
 // The figures of one probe action, a fresh process per iteration: the median of each figure
 // and its ratio to C.
 void BM_FirstTime(benchmark::State& state, const char* action) {
@@ -57,31 +67,16 @@ void BM_FirstTime(benchmark::State& state, const char* action) {
         const auto main = run.count("action_ms") ? run.at("action_ms") : run.at("first_move_ms");
         state.SetIterationTime(main / 1000);
     }
-    const double c = sheetCopyMs();
-    state.counters["C_ms"] = c;
-    for (const auto& [name, values] : figures) {
-        const double m = median(values);
-        state.counters[name] = m;
-        const std::string stem = name.substr(0, name.size() - 3);  // without "_ms"
-        state.counters[stem + "_per_C"] = m / c;
-    }
+    figures["C_ms"].push_back(sheetCopyMs());
+    reportMedians(state, figures);
 }
-BENCHMARK_CAPTURE(BM_FirstTime, create, "create")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
-BENCHMARK_CAPTURE(BM_FirstTime, margins, "margins")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
-BENCHMARK_CAPTURE(BM_FirstTime, undo, "undo")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
-BENCHMARK_CAPTURE(BM_FirstTime, drag, "drag")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(9);
+void ninePrograms(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+}
+BENCHMARK_CAPTURE(BM_FirstTime, create, "create")->Apply(ninePrograms);
+BENCHMARK_CAPTURE(BM_FirstTime, margins, "margins")->Apply(ninePrograms);
+BENCHMARK_CAPTURE(BM_FirstTime, undo, "undo")->Apply(ninePrograms);
+BENCHMARK_CAPTURE(BM_FirstTime, drag, "drag")->Apply(ninePrograms);
 
 // Ten clicks of one button in one process, the setup of each done before it; with the argument,
 // a user's pause (milliseconds) before each click. Reports the first and the tenth click and the
@@ -147,12 +142,7 @@ void BM_XvfbClickToFrame(benchmark::State& state) {
         for (const auto& [name, value] : run) figures[name].push_back(value);
         state.SetIterationTime(run.at("create_ms") / 1000);
     }
-    const double c = median(figures["C_ms"]);
-    for (const auto& [name, values] : figures) {
-        const double m = median(values);
-        state.counters[name] = m;
-        if (name != "C_ms") state.counters[name.substr(0, name.size() - 3) + "_per_C"] = m / c;
-    }
+    reportMedians(state, figures);
 }
 BENCHMARK(BM_XvfbClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 #endif

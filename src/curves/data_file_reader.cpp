@@ -20,6 +20,8 @@ constexpr std::size_t kBlockBytes = VEMORA_DATA_FILE_BUFFER_BYTES;
 // The longest token the reader accepts as a number; a longer one fails as not a number.
 constexpr std::size_t kMaxTokenBytes = 4096;
 constexpr int kShortDigits = 15;  // whole numbers converted directly
+// Bytes after the end of what was read, for reading words of eight bytes at the last ones.
+constexpr std::size_t kWordSlack = 16;
 
 bool isDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
@@ -61,8 +63,9 @@ bool parseDataValue(const char* begin, const char* end, double& value) {
 DataFileReader::DataFileReader(const QString& fileName) {
     file_ = std::fopen(QFile::encodeName(fileName).constData(), "rb");
     if (file_ == nullptr) throw readFailure("cannot open the data file");
-    // Room for a block behind the longest token still to be taken.
-    buffer_.resize(kBlockBytes + kMaxTokenBytes + 1);
+    // Room for a block behind the longest token still to be taken, and for reading a word of
+    // eight bytes past the end of what was read.
+    buffer_.resize(kBlockBytes + kMaxTokenBytes + 1 + kWordSlack);
     next_ = end_ = buffer_.data();
 }
 
@@ -75,7 +78,7 @@ bool DataFileReader::refill() {
     const std::size_t kept = std::size_t(end_ - next_);
     char* front = buffer_.data();
     if (kept > 0 && next_ != front) std::memmove(front, next_, kept);
-    const std::size_t room = std::min(kBlockBytes, buffer_.size() - kept);
+    const std::size_t room = std::min(kBlockBytes, buffer_.size() - kWordSlack - kept);
     const std::size_t read = std::fread(front + kept, 1, room, file_);
     if (read == 0) {
         if (std::ferror(file_)) throw readFailure("cannot read the data file");

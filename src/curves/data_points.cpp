@@ -1,6 +1,8 @@
 #include "curves/data_points.h"
 
 #include <QLineEdit>
+#include <algorithm>
+#include <vector>
 
 #include "curves/data_file_reader.h"
 #include "curves/point_marker.h"
@@ -28,6 +30,36 @@ void readReadingParameters(MainWindow& form) {
     readSheetParams(form);
 }
 
+// arrY(1 .. itemCount) and arrX(1) as the reading leaves them, kept in a plain array while the
+// records stream through and written back on every way out, failures included: the values of
+// the record last read (of a record cut short, those read so far over the one before), Y of the
+// last point at position 1, and its X.
+class RecordArrays {
+public:
+    explicit RecordArrays(SheetState& s)
+        : s_(s), values_(std::size_t(std::max<int>(s.itemCount, 0)) + 1) {
+        for (int n = 1; n <= s.itemCount; ++n) values_[std::size_t(n)] = s.arrY.at(n);
+    }
+    ~RecordArrays() {
+        for (int n = 1; n <= s_.itemCount; ++n) s_.arrY.at(n) = values_[std::size_t(n)];
+        if (xSet_) s_.arrX.at(1) = x_;
+    }
+    RecordArrays(const RecordArrays&) = delete;
+    RecordArrays& operator=(const RecordArrays&) = delete;
+
+    double* values() { return values_.data(); }  // positions 1 .. itemCount
+    double setX(double X) {
+        xSet_ = true;
+        return x_ = X;
+    }
+
+private:
+    SheetState& s_;
+    std::vector<double> values_;
+    bool xSet_ = false;
+    double x_ = 0;
+};
+
 void plotFile(MainWindow& form, PointPlotter& points) {
     ModuleValues& m = form.module();
     m.msgText = QString::fromLatin1(kDataFileFilter);
@@ -39,22 +71,24 @@ void plotFile(MainWindow& form, PointPlotter& points) {
     DataFileReader reader(s.fileName);
     m.msgText = QString::fromStdString(reader.skipLines(kHeaderLines));
     const std::int16_t itemCount = s.itemCount;
+    RecordArrays arrays(s);
     while (!reader.atEnd()) {
         if (itemCount <= 0) throw Failure(QStringLiteral("a record of no values"));
-        for (int n = 1; n <= itemCount; ++n) s.arrY.at(n) = reader.readValue();
+        double* values = arrays.values();
+        for (int n = 1; n <= itemCount; ++n) values[n] = reader.readValue();
         // X is taken before the value at position 1 gives way to Y.
-        const double X = s.arrX.at(1) = recordCoordinate(s.arrY, m.loopJ, itemCount);
-        const double Y = s.arrY.at(1) = recordCoordinate(s.arrY, s.columnY, itemCount);
+        const double X = arrays.setX(recordCoordinate(values, m.loopJ, itemCount));
+        const double Y = values[1] = recordCoordinate(values, s.columnY, itemCount);
         if (!points.plot(X, Y)) break;
     }
 }
 
 }  // namespace
 
-double recordCoordinate(const BoundedArray& record, std::int32_t position, std::int16_t itemCount) {
+double recordCoordinate(const double* record, std::int32_t position, std::int16_t itemCount) {
     if (position < 1 || position > itemCount)
         throw Failure(QStringLiteral("value position outside the record"));
-    return record.at(position) / 1000;
+    return record[position] / 1000;
 }
 
 void loadDataPoints(MainWindow& form) {

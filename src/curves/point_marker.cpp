@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 
 #include "platform/failure.h"
 #include "platform/numbers.h"
@@ -11,6 +13,16 @@
 namespace vemora {
 
 SheetPoint worldToSheetPoint(const SheetState& s, double X, double Y) {
+    // The usual point is worked out here with the same operations as the checked conversions;
+    // whatever they would refuse (a zero scale, a position beyond the 32-bit range) goes to them,
+    // and they fail as they should, X before Y.
+    const double toX = (X - double(s.Xmin)) / double(s.MX);
+    const double toY = (Y - double(s.Ymin)) / double(s.MY);
+    const double xs = toX + double(s.marginLeft), ys = toY + double(s.marginBottom);
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::isfinite(toX) && std::isfinite(toY) && std::abs(xs) <= kLargest &&
+        std::abs(ys) <= kLargest)
+        return SheetPoint{float(xs), float(ys)};
     return SheetPoint{toSingle(worldXToSheet(s, X)), toSingle(worldYToSheet(s, Y))};
 }
 

@@ -73,6 +73,7 @@ public:
     bool plot(double X, double Y);
     // Draws and shows what still waits: at the end of the action and after a failure.
     void finish();
+    bool stepByStep() const { return stepByStep_; }
 
 private:
     MainWindow& form_;

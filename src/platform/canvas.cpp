@@ -832,13 +832,23 @@ void Canvas::stamp(const Mark& mark, std::span<const QPointF> points) {
                                 std::min(height - 1, py + reach.bottom()))};
         if (pictureIsImage_) kept_->keep(image_, area);
         if (reference_ != nullptr) damage_.add(area);
-        for (const MarkSpan& span : mark.spans) {
-            const int row = py + span.dy;
-            if (row < 0 || row >= height) continue;
-            auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
-            const int last = std::min(width - 1, px + span.right);
-            for (int column = std::max(0, px + span.left); column <= last; ++column)
-                line[column] = span.color;
+        if (area.width() == reach.width() && area.height() == reach.height()) {
+            // Wholly inside the image, the usual case: no run needs cutting.
+            uchar* centre = bits + py * stride + std::ptrdiff_t(px) * 4;
+            for (const MarkSpan& span : mark.spans) {
+                auto* line = reinterpret_cast<QRgb*>(centre + span.dy * stride);
+                for (int column = span.left; column <= span.right; ++column)
+                    line[column] = span.color;
+            }
+        } else {
+            for (const MarkSpan& span : mark.spans) {
+                const int row = py + span.dy;
+                if (row < 0 || row >= height) continue;
+                auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+                const int last = std::min(width - 1, px + span.right);
+                for (int column = std::max(0, px + span.left); column <= last; ++column)
+                    line[column] = span.color;
+            }
         }
         left = std::min(left, area.left());
         top = std::min(top, area.top());

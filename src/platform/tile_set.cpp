@@ -27,10 +27,6 @@ void TileSet::clear() {
     members_.clear();
 }
 
-void TileSet::add(const QRect& rect) {
-    addNew(rect, [](int, int) {});
-}
-
 void TileSet::addAll() {
     for (std::size_t index = 0; index < bits_.size(); ++index)
         if (!bits_[index]) members_.push_back(int(index));

@@ -24,7 +24,15 @@ public:
     QSize imageSize() const { return image_; }
 
     // Adds every tile that rect (image pixels, clipped to the image) touches.
-    void add(const QRect& rect);
+    void add(const QRect& rect) {
+        // A small mark within one tile already in the set, the usual case, costs a look.
+        const int column = rect.left() / kSide, row = rect.top() / kSide;
+        if (rect.left() >= 0 && rect.top() >= 0 && rect.right() < image_.width() &&
+            rect.bottom() < image_.height() && rect.right() / kSide == column &&
+            rect.bottom() / kSide == row && bits_[std::size_t(row * columns_ + column)])
+            return;
+        addNew(rect, [](int, int) {});
+    }
     void addAll();
     bool isEmpty() const { return members_.empty(); }
     bool isAll() const { return members_.size() == bits_.size(); }

@@ -190,6 +190,50 @@ TEST_F(DataPointsTest, OnePointPerRecordUntilTheEndOrAFailure) {
     }
 }
 
+// After a failure the arrays hold what the reading reached: the values of a record cut short
+// over the record before, and X of the last record whose X was taken.
+TEST_F(DataPointsTest, ArraysAfterAFailureHoldWhatTheReadingReached) {
+    struct Case {
+        const char* name;
+        const char* columnX;
+        const char* columnY;
+        QByteArray records;
+        double arrX1;
+        std::vector<double> arrY;  // positions 1 .. 8
+    };
+    const Case cases[] = {
+        {"a record cut short",
+         "4",
+         "2",
+         kRecord1 + "\r\n" + kRecord2 + "\r\n3 5000 6000\r\n",
+         1000,
+         {3, 5000, 6000, 1000000, 2086362400, 89928, 0, -8197}},
+        {"Y past the record",
+         "4",
+         "9",
+         kRecord1 + "\r\n",
+         1500,
+         {1, 10000, 6000, 1500000, 2268983500, 89927, 0, -8336}},
+        {"X past the record",
+         "9",
+         "2",
+         kRecord1 + "\r\n",
+         0,
+         {1, 10000, 6000, 1500000, 2268983500, 89927, 0, -8336}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(39, QString::fromLatin1(c.columnX));
+        setText(17, QString::fromLatin1(c.columnY));
+        load(write(kHeader + c.records));
+        expectOneMessage(kFileReadError);
+        const SheetState& s = form->state();
+        EXPECT_EQ(s.arrX.at(1), c.arrX1);
+        for (int n = 1; n <= 8; ++n) EXPECT_EQ(s.arrY.at(n), c.arrY[std::size_t(n - 1)]) << n;
+        dialogs.messages.clear();
+    }
+}
+
 TEST_F(DataPointsTest, LastRecordStaysInTheArrays) {
     load(write(kHeader + kThreeRecords));
     const SheetState& s = form->state();
@@ -378,9 +422,7 @@ TEST_F(DataPointsTest, UndoRemovesThePointsAndEverythingSinceTheLastSnapshot) {
 // X and Y of a record: the value at the position divided by 1000; a position outside the record
 // fails, 0 included.
 TEST(RecordCoordinate, ValueAtThePositionDividedByAThousand) {
-    BoundedArray record(0, 8);
-    const double values[] = {1, 12963, 6000, 1402000, 2233301964.0, 89927, 0, -8336};
-    for (int n = 1; n <= 8; ++n) record.at(n) = values[n - 1];
+    const double record[] = {0, 1, 12963, 6000, 1402000, 2233301964.0, 89927, 0, -8336};
     struct Case {
         std::int32_t position;
         std::int16_t itemCount;
