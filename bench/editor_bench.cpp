@@ -32,14 +32,9 @@ void sendMove(QWidget* sheet, QPoint at, Qt::MouseButtons held) {
     QApplication::sendEvent(sheet, &event);
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void BM_DragMoveWithStatusLine(benchmark::State& state) {
     SilentDialogs dialogs;
-    Form1 form(Services{dialogs, {1024, 768, 320, 240}, QString()});
+    Form1 form(Services{dialogs, benchScreen(), QString()});
     form.load();
     if (state.range(0) > 0) makeLargeSheet(form);
     QWidget* sheet = form.sheet();
@@ -80,7 +75,13 @@ void BM_DragMoveWithStatusLine(benchmark::State& state) {
     state.counters["window_to_direct"] = median(window) / median(direct);
     state.counters["sheet_side"] = form.module().picW;
 }
-BENCHMARK(BM_DragMoveWithStatusLine)->Apply(onDefaultAndLargeSheet);
+// On the default sheet and on a 10000 x 10000 one, 20 times each.
+BENCHMARK(BM_DragMoveWithStatusLine)
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20);
 
 }  // namespace
 }  // namespace vemora::bench

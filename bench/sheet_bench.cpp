@@ -1,15 +1,18 @@
-// Start-up and sheet creation.
+// Start-up and the sheet's own actions on a 10 000 x 10 000 sheet, through the main window:
+// "Создать рисунок", "Проверить отступы" and "Отменить действие", the first time in a fresh
+// process (a probe process per sample) and the tenth time. Every figure is also given as a
+// ratio to C, one copy of the sheet's 400 MB between warm buffers, measured in the same run.
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <QLineEdit>
+#include <unistd.h>
 
+#include <QPushButton>
 #include <chrono>
 
-#include "bench_support.h"
 #include "app/form1.h"
-#include "sheet/sheet_maker.h"
+#include "bench_support.h"
 
 extern char** environ;
 
@@ -40,47 +43,116 @@ void BM_StartupToFirstSheet(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstSheet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// "Создать рисунок" on the default sheet (736 x 544) and on a 10000 x 10000 sheet.
-void BM_CreateSheet(benchmark::State& state) {
-    const int side = int(state.range(0));
-    SilentDialogs dialogs;
-    Form1 form(Services{dialogs, {1024, 768, 320, 240}, QString()});
-    form.load();
-    if (side > 0) {
-        // 312.5 cm at 32 pixels per cm: 10000 pixels a side, no margins.
-        for (int box : {9, 10, 11, 13}) form.text(box)->setText(QStringLiteral("0"));
-        form.text(2)->setText(QStringLiteral("31250"));
-        form.text(15)->setText(QStringLiteral("781.25"));
+// The median of each figure ("name_ms") and its ratio to the median of C_ms.
+void reportMedians(benchmark::State& state, std::map<std::string, std::vector<double>>& figures) {
+    const double c = median(figures["C_ms"]);
+    for (const auto& [name, values] : figures) {
+        const double m = median(values);
+        state.counters[name] = m;
+        if (name != "C_ms") state.counters[name.substr(0, name.size() - 3) + "_per_C"] = m / c;
     }
-    for (auto _ : state) {
-        createSheet(form);
-        benchmark::DoNotOptimize(form.sheet()->image().constBits());
-    }
-    state.counters["width"] = form.module().picW;
-    state.counters["height"] = form.module().picH;
-    state.counters["Mpixel/s"] = benchmark::Counter(
-        double(form.module().picW) * form.module().picH * 1e-6 * double(state.iterations()),
-        benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CreateSheet)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A sheet that has been drawn on and is then made again: the common case while working.
-void BM_CreateSheetAfterDrawing(benchmark::State& state) {
-    SilentDialogs dialogs;
-    Form1 form(Services{dialogs, {1024, 768, 320, 240}, QString()});
-    form.load();
-    for (int box : {9, 10, 11, 13}) form.text(box)->setText(QStringLiteral("0"));
-    form.text(2)->setText(QStringLiteral("31250"));
-    form.text(15)->setText(QStringLiteral("781.25"));
-    createSheet(form);
+// The figures of one probe action, a fresh process per iteration: the median of each figure
+// and its ratio to C.
+void BM_FirstTime(benchmark::State& state, const char* action) {
+    std::map<std::string, std::vector<double>> figures;
     for (auto _ : state) {
-        state.PauseTiming();
-        form.sheet()->canvas().line(0, 0, 100, 100);  // makes the sheet its own again
-        state.ResumeTiming();
-        createSheet(form);
+        const std::map<std::string, double> run = runProbe(VEMORA_ACTION_PROBE, {action});
+        if (run.empty()) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
+        for (const auto& [name, value] : run) figures[name].push_back(value);
+        const auto main = run.count("action_ms") ? run.at("action_ms") : run.at("first_move_ms");
+        state.SetIterationTime(main / 1000);
     }
+    figures["C_ms"].push_back(sheetCopyMs());
+    reportMedians(state, figures);
 }
-BENCHMARK(BM_CreateSheetAfterDrawing)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void ninePrograms(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+}
+BENCHMARK_CAPTURE(BM_FirstTime, create, "create")->Apply(ninePrograms);
+BENCHMARK_CAPTURE(BM_FirstTime, margins, "margins")->Apply(ninePrograms);
+BENCHMARK_CAPTURE(BM_FirstTime, undo, "undo")->Apply(ninePrograms);
+BENCHMARK_CAPTURE(BM_FirstTime, drag, "drag")->Apply(ninePrograms);
+
+// Ten clicks of one button in one process, the setup of each done before it; with the argument,
+// a user's pause (milliseconds) before each click. Reports the first and the tenth click and the
+// median of clicks two to ten, with their ratios to C.
+template <typename Setup>
+void tenClicks(benchmark::State& state, int button, Setup setup) {
+    SilentDialogs dialogs;
+    Form1 form(Services{dialogs, benchScreen(), QString()});
+    form.load();
+    setLargeSheetBoxes(form);
+    std::vector<double> clicks;
+    for (auto _ : state) {
+        setup(form, int(clicks.size()));
+        pause(int(state.range(0)));
+        clicks.push_back(clickMs(form.command(button)));
+        state.SetIterationTime(clicks.back() / 1000);
+    }
+    const double c = sheetCopyMs();
+    state.counters["C_ms"] = c;
+    state.counters["first_ms"] = clicks.front();
+    state.counters["tenth_ms"] = clicks.back();
+    state.counters["tenth_per_C"] = clicks.back() / c;
+    state.counters["later_median_per_C"] =
+        median(std::vector<double>(clicks.begin() + 1, clicks.end())) / c;
+}
+
+void BM_CreateSheetTenTimes(benchmark::State& state) {
+    tenClicks(state, 5, [](Form1&, int) {});
+}
+
+void BM_MarginCheckTenTimes(benchmark::State& state) {
+    tenClicks(state, 7, [](Form1& form, int n) {
+        if (n == 0) clickMs(form.command(5));
+    });
+}
+
+// Each undo takes back a margin check made just before it.
+void BM_UndoTenTimes(benchmark::State& state) {
+    tenClicks(state, 10, [](Form1& form, int n) {
+        if (n == 0) clickMs(form.command(5));
+        clickMs(form.command(7));
+    });
+}
+
+#ifdef VEMORA_XVFB_PROBE
+// The real window under Xvfb (the xcb platform), a fresh X server and process per iteration:
+// from the click sent through the X server until the screen shows the frame, for the first
+// sheet, margin check, undo and drag moves of the process (see xvfb_probe.cpp).
+void BM_XvfbClickToFrame(benchmark::State& state) {
+    const std::string xvfbRun = "/usr/bin/xvfb-run";
+    if (access(xvfbRun.c_str(), X_OK) != 0) {
+        state.SkipWithError("xvfb-run is not installed");
+        return;
+    }
+    std::map<std::string, std::vector<double>> figures;
+    for (auto _ : state) {
+        const std::map<std::string, double> run =
+            runProbe(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", VEMORA_XVFB_PROBE});
+        if (run.empty()) {
+            state.SkipWithError("the probe failed");
+            return;
+        }
+        for (const auto& [name, value] : run) figures[name].push_back(value);
+        state.SetIterationTime(run.at("create_ms") / 1000);
+    }
+    reportMedians(state, figures);
+}
+BENCHMARK(BM_XvfbClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+#endif
+
+void clicksAtTwoPaces(benchmark::internal::Benchmark* b) {
+    b->Arg(0)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+BENCHMARK(BM_CreateSheetTenTimes)->Apply(clicksAtTwoPaces);
+BENCHMARK(BM_MarginCheckTenTimes)->Apply(clicksAtTwoPaces);
+BENCHMARK(BM_UndoTenTimes)->Apply(clicksAtTwoPaces);
 
 }  // namespace
 }  // namespace vemora::bench

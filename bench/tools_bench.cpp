@@ -1,55 +1,55 @@
-// Rubber bands: the cost of one mouse move of a fill drag, on the default sheet and on a
-// 10000 x 10000 sheet. What the user sees after each move must be exactly a full restore of the
-// snapshot plus the band; the cost must follow the band, not the sheet.
+// Rubber bands: a fill drag made of real mouse events on the sheet, on the default sheet and on
+// a 10 000 x 10 000 sheet, the first drag after a new sheet or after any other snapshot and the
+// ones after it. A move's cost must follow the band, never the sheet: the first move of a drag
+// included, since the sheet never shares its pixels with the snapshot.
 
 #include <benchmark/benchmark.h>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <algorithm>
-#include <chrono>
+#include <QPushButton>
 #include <vector>
 
-#include "bench_support.h"
 #include "app/form1.h"
-#include "sheet/sheet_maker.h"
-#include "tools/mouse_gestures.h"
+#include "bench_support.h"
 
 namespace vemora::bench {
 namespace {
 
-void BM_FillDragMove(benchmark::State& state) {
+// Before every other drag the margin check takes a snapshot, so that half the drags follow a
+// snapshot taken by another action and half follow the previous drag. The time of an iteration
+// is the mean move.
+void BM_FillDrag(benchmark::State& state) {
     SilentDialogs dialogs;
-    Form1 form(Services{dialogs, {1024, 768, 320, 240}, QString()});
+    Form1 form(Services{dialogs, benchScreen(), QString()});
     form.load();
-    if (state.range(0) > 0) makeLargeSheet(form);
-    std::vector<double> moves, firstMoves;
-    for (auto _ : state) {
-        form.option(16)->setChecked(true);
-        // A drag from (3, 3) cm growing to about 8 x 6 cm over 50 moves.
-        sheetMousePressed(form, kLeftButton, 0, 3.0f, 3.0f);
-        double total = 0;
-        for (int i = 1; i <= 50; ++i) {
-            const float x = 3.0f + 0.16f * i, y = 3.0f + 0.12f * i;
-            const auto start = std::chrono::steady_clock::now();
-            sheetMouseMoved(form, kLeftButton, 0, x, y);
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            (i == 1 ? firstMoves : moves).push_back(seconds);
-            total += seconds;
-        }
-        sheetMouseReleased(form, kLeftButton, 0, 11.0f, 9.0f);
-        state.SetIterationTime(total / 50);
+    if (state.range(0) > 0) {
+        setLargeSheetBoxes(form);
+        clickMs(form.command(5));
     }
-    // The first move of a drag makes the sheet's image its own again (it shares the snapshot's
-    // since the press): one copy of the sheet, reported apart.
-    std::sort(moves.begin(), moves.end());
-    std::sort(firstMoves.begin(), firstMoves.end());
-    state.counters["median_first_move_us"] = firstMoves[firstMoves.size() / 2] * 1e6;
-    state.counters["median_move_us"] = moves[moves.size() / 2] * 1e6;
-    state.counters["max_move_us"] = moves.back() * 1e6;
+    std::vector<double> presses, firstMoves, laterMoves;
+    int drags = 0;
+    for (auto _ : state) {
+        if (drags++ % 2 == 1) clickMs(form.command(7));
+        const DragTimes times = fillDrag(form);
+        presses.push_back(times.press);
+        firstMoves.push_back(times.firstMove);
+        laterMoves.insert(laterMoves.end(), times.laterMoves.begin(), times.laterMoves.end());
+        double total = times.firstMove;
+        for (double ms : times.laterMoves) total += ms;
+        state.SetIterationTime(total / 50 / 1000);
+    }
+    const double c = sheetCopyMs();
+    state.counters["C_ms"] = c;
+    state.counters["press_ms"] = median(presses);
+    state.counters["first_move_ms"] = median(firstMoves);
+    state.counters["later_move_ms"] = median(laterMoves);
+    state.counters["first_move_per_C"] = median(firstMoves) / c;
     state.counters["sheet_side"] = form.module().picW;
 }
-BENCHMARK(BM_FillDragMove)->Apply(onDefaultAndLargeSheet);
+BENCHMARK(BM_FillDrag)
+    ->Arg(0)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 }  // namespace vemora::bench

@@ -1,6 +1,5 @@
 #include "curves/analytic_curve.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <cmath>
@@ -18,7 +17,7 @@ namespace {
 
 const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
 
-void drawCurve(MainWindow& form, ShownPoint& shown) {
+void drawCurve(MainWindow& form, PointPlotter& points) {
     takeSnapshot(form);
     readSheetParams(form);
     SheetState& s = form.state();
@@ -33,21 +32,14 @@ void drawCurve(MainWindow& form, ShownPoint& shown) {
     s.arrX.resize(0, N);
     s.arrY.resize(0, N);
     const CurveForm curve = selectedCurveForm(form);
-    const bool stepByStep = form.check(2)->isChecked();
     std::int32_t& i = form.module().loopI;
     for (i = 0; i <= N; ++i) {
-        const double X = curveArgument(s.Xmin, s.Xmax, i, N);
-        s.arrX.at(i) = X;
-        const double Y = curveValue(curve, k, X);
-        s.arrY.at(i) = Y;
-        shown.set(X, Y);
-        plotPoint(form, X, Y);
-        if (stepByStep) {
-            shown.show();
-            if (!askToContinue(form)) break;
-        }
+        // The argument is kept before the value is computed, which may fail.
+        const double X = s.arrX.at(i) = curveArgument(s.Xmin, s.Xmax, i, N);
+        const double Y = s.arrY.at(i) = curveValue(curve, k, X);
+        if (!points.plot(X, Y)) break;
     }
-    shown.show();
+    points.finish();
     form.sheet()->refresh();
     form.option(1)->setChecked(true);
 }
@@ -88,10 +80,10 @@ void curveOptionClicked(MainWindow& form) {
 }
 
 void drawSelectedCurve(MainWindow& form) {
-    ShownPoint shown{form};
-    const bool finished = trap(form, QString(), [&] { drawCurve(form, shown); });
+    PointPlotter points{form};
+    const bool finished = trap(form, QString(), [&] { drawCurve(form, points); });
     if (!finished) {
-        shown.show();
+        points.finish();
         form.sheet()->refresh();
         form.dialogs().messageBox(kEnterDataCorrectly, kButtonsOk, kMessageTitle);
     }

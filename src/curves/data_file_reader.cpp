@@ -1,8 +1,10 @@
 #include "curves/data_file_reader.h"
 
 #include <QFile>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/failure.h"
 
@@ -10,28 +12,23 @@ namespace vemora {
 
 namespace {
 
-// The fuzzing build shrinks the buffer so that short inputs cross many refills.
+// The fuzzing build shrinks the blocks read so that short inputs cross many refills.
 #ifndef VEMORA_DATA_FILE_BUFFER_BYTES
 #define VEMORA_DATA_FILE_BUFFER_BYTES (std::size_t{1} << 20)
 #endif
-constexpr std::size_t kBufferBytes = VEMORA_DATA_FILE_BUFFER_BYTES;
+constexpr std::size_t kBlockBytes = VEMORA_DATA_FILE_BUFFER_BYTES;
 // The longest token the reader accepts as a number; a longer one fails as not a number.
 constexpr std::size_t kMaxTokenBytes = 4096;
+constexpr int kShortDigits = 15;  // whole numbers converted directly
+// Bytes after the end of what was read, for reading words of eight bytes at the last ones.
+constexpr std::size_t kWordSlack = 16;
 
-bool isSeparator(int c) {
-    return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n';
+bool isDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
 Failure readFailure(const char* what) {
     return Failure(QString::fromLatin1(what));
-}
-
-// The same limit wherever the token lies, inside one buffer or across a refill.
-double parseToken(const char* begin, const char* end) {
-    double value = 0;
-    if (std::size_t(end - begin) > kMaxTokenBytes || !parseDataValue(begin, end, value))
-        throw readFailure("a value in the data file is not a number");
-    return value;
 }
 
 }  // namespace
@@ -47,7 +44,7 @@ bool parseDataValue(const char* begin, const char* end, double& value) {
     // Whole numbers of up to 15 digits, the usual case, are converted directly: exact and fast.
     const char* digits = p;
     std::int64_t whole = 0;
-    while (p != end && *p >= '0' && *p <= '9' && p - digits < 15) whole = whole * 10 + (*p++ - '0');
+    while (p != end && isDigit(*p) && p - digits < kShortDigits) whole = whole * 10 + (*p++ - '0');
     if (p == end && p != digits) {
         value = negative ? -double(whole) : double(whole);
         return true;
@@ -66,69 +63,80 @@ bool parseDataValue(const char* begin, const char* end, double& value) {
 DataFileReader::DataFileReader(const QString& fileName) {
     file_ = std::fopen(QFile::encodeName(fileName).constData(), "rb");
     if (file_ == nullptr) throw readFailure("cannot open the data file");
-    buffer_.resize(kBufferBytes);
+    // Room for a block behind the longest token still to be taken, and for reading a word of
+    // eight bytes past the end of what was read.
+    buffer_.resize(kBlockBytes + kMaxTokenBytes + 1 + kWordSlack);
+    next_ = end_ = buffer_.data();
 }
 
 DataFileReader::~DataFileReader() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-bool DataFileReader::fill() {
-    position_ = 0;
-    size_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    if (size_ == 0 && std::ferror(file_)) throw readFailure("cannot read the data file");
-    return size_ > 0;
-}
-
-int DataFileReader::peek() {
-    if (position_ == size_ && !fill()) return -1;
-    return static_cast<unsigned char>(buffer_[position_]);
+bool DataFileReader::refill() {
+    if (ended_) return false;
+    const std::size_t kept = std::size_t(end_ - next_);
+    char* front = buffer_.data();
+    if (kept > 0 && next_ != front) std::memmove(front, next_, kept);
+    const std::size_t room = std::min(kBlockBytes, buffer_.size() - kWordSlack - kept);
+    const std::size_t read = std::fread(front + kept, 1, room, file_);
+    if (read == 0) {
+        if (std::ferror(file_)) throw readFailure("cannot read the data file");
+        ended_ = true;
+    }
+    next_ = front;
+    end_ = front + kept + read;
+    return read > 0;
 }
 
 std::string DataFileReader::skipLines(int count) {
     std::string line;
     for (int n = 0; n < count; ++n) {
         line.clear();
-        int c = peek();
-        if (c < 0) throw readFailure("the data file has fewer header lines than needed");
-        while (c >= 0 && c != '\n' && c != '\r') {
-            if (line.size() < kMaxTokenBytes) line.push_back(char(c));
-            ++position_;
-            c = peek();
+        if (next_ == end_ && !refill())
+            throw readFailure("the data file has fewer header lines than needed");
+        // The line's bytes up to CR or LF, block by block.
+        for (;;) {
+            const char* p = next_;
+            while (p != end_ && *p != '\n' && *p != '\r') ++p;
+            const std::size_t room = kMaxTokenBytes - std::min(kMaxTokenBytes, line.size());
+            line.append(next_, std::min(room, std::size_t(p - next_)));
+            next_ = p;
+            if (p != end_ || !refill()) break;
         }
-        if (c == '\r') {
-            ++position_;
-            if (peek() == '\n') ++position_;
-        } else if (c == '\n') {
-            ++position_;
-        }
+        if (next_ == end_) continue;  // the last line, without an end
+        if (*next_++ == '\r' && (next_ != end_ || refill()) && *next_ == '\n') ++next_;
     }
     return line;
 }
 
-bool DataFileReader::atEnd() {
-    for (int c = peek(); c >= 0; c = peek()) {
-        if (!isSeparator(c)) return false;
-        ++position_;
+bool DataFileReader::refillAfterSeparators() {
+    while (refill()) {
+        skipSeparators();
+        if (next_ != end_) return true;
     }
-    return true;
+    return false;
 }
 
-double DataFileReader::readValue() {
-    if (atEnd()) throw readFailure("the data file ends inside a record");
-    // The token, usually within the buffer; gathered apart only when it crosses a refill.
-    const std::size_t start = position_;
-    while (position_ < size_ && !isSeparator(static_cast<unsigned char>(buffer_[position_])))
-        ++position_;
-    if (position_ < size_) return parseToken(buffer_.data() + start, buffer_.data() + position_);
-    std::string token(buffer_.data() + start, position_ - start);
-    for (int c = peek(); c >= 0 && !isSeparator(c); c = peek()) {
+double DataFileReader::readSlowly() {
+    if (next_ == end_ && !refillAfterSeparators())
+        throw readFailure("the data file ends inside a record");
+    // The token, with the rest of it read in when it meets the end of the block.
+    std::size_t length = 0;
+    for (;;) {
+        const char* p = next_ + length;
+        while (p != end_ && !isSeparator(*p)) ++p;
+        length = std::size_t(p - next_);
         // One byte past the limit is enough to refuse the token; the rest is never gathered.
-        if (token.size() > kMaxTokenBytes) break;
-        token.push_back(char(c));
-        ++position_;
+        if (p != end_ || length > kMaxTokenBytes || !refill()) break;
     }
-    return parseToken(token.data(), token.data() + token.size());
+    const char* token = next_;
+    if (length > kMaxTokenBytes) throw readFailure("a value in the data file is not a number");
+    next_ += length;
+    double value = 0;
+    if (!parseDataValue(token, token + length, value))
+        throw readFailure("a value in the data file is not a number");
+    return value;
 }
 
 }  // namespace vemora

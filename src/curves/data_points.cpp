@@ -1,7 +1,8 @@
 #include "curves/data_points.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
+#include <algorithm>
+#include <vector>
 
 #include "curves/data_file_reader.h"
 #include "curves/point_marker.h"
@@ -28,16 +29,37 @@ void readReadingParameters(MainWindow& form) {
     readSheetParams(form);
 }
 
-// The position of a value in a record, checked against the record's size. Position 0 is never
-// filled by the reading: it would plot every record at 0, so it is refused like a position past
-// the record's end.
-int checkedPosition(std::int32_t position, std::int16_t itemCount) {
-    if (position < 1 || position > itemCount)
-        throw Failure(QStringLiteral("value position outside the record"));
-    return position;
-}
+// arrY(1 .. itemCount) and arrX(1) as the reading leaves them, kept in a plain array while the
+// records stream through and written back on every way out, failures included: the values of
+// the record last read (of a record cut short, those read so far over the one before), Y of the
+// last point at position 1, and its X.
+class RecordArrays {
+public:
+    explicit RecordArrays(SheetState& s)
+        : s_(s), values_(std::size_t(std::max<int>(s.itemCount, 0)) + 1) {
+        for (int n = 1; n <= s.itemCount; ++n) values_[std::size_t(n)] = s.arrY.at(n);
+    }
+    ~RecordArrays() {
+        for (int n = 1; n <= s_.itemCount; ++n) s_.arrY.at(n) = values_[std::size_t(n)];
+        if (xSet_) s_.arrX.at(1) = x_;
+    }
+    RecordArrays(const RecordArrays&) = delete;
+    RecordArrays& operator=(const RecordArrays&) = delete;
 
-void plotFile(MainWindow& form, ShownPoint& shown) {
+    double* values() { return values_.data(); }  // positions 1 .. itemCount
+    double setX(double X) {
+        xSet_ = true;
+        return x_ = X;
+    }
+
+private:
+    SheetState& s_;
+    std::vector<double> values_;
+    bool xSet_ = false;
+    double x_ = 0;
+};
+
+void plotFile(MainWindow& form, PointPlotter& points) {
     ModuleValues& m = form.module();
     m.msgText = QString::fromLatin1(kDataFileFilter);
     prepareFileDialog(form);
@@ -48,33 +70,35 @@ void plotFile(MainWindow& form, ShownPoint& shown) {
     DataFileReader reader(s.fileName);
     form.measuredPoints().beginDataFile(s.fileName, s.itemCount, m.loopJ, s.columnY);
     m.msgText = QString::fromStdString(reader.skipLines(kDataFileHeaderLines));
-    const bool stepByStep = form.check(2)->isChecked();
     const std::int16_t itemCount = s.itemCount;
+    RecordArrays arrays(s);
     while (!reader.atEnd()) {
         if (itemCount <= 0) throw Failure(QStringLiteral("a record of no values"));
-        for (int n = 1; n <= itemCount; ++n) s.arrY.at(n) = reader.readValue();
-        const double X = s.arrY.at(checkedPosition(m.loopJ, itemCount)) / 1000;
-        s.arrX.at(1) = X;
-        const double Y = s.arrY.at(checkedPosition(s.columnY, itemCount)) / 1000;
-        s.arrY.at(1) = Y;
-        shown.set(X, Y);
-        plotPoint(form, X, Y);
+        double* values = arrays.values();
+        for (int n = 1; n <= itemCount; ++n) values[n] = reader.readValue();
+        // X is taken before the value at position 1 gives way to Y.
+        const double X = arrays.setX(recordCoordinate(values, m.loopJ, itemCount));
+        const double Y = values[1] = recordCoordinate(values, s.columnY, itemCount);
+        const bool goOn = points.plot(X, Y);
         form.measuredPoints().countDataFileRecord();
-        if (stepByStep) {
-            shown.show();
-            if (!askToContinue(form)) break;
-        }
+        if (!goOn) break;
     }
 }
 
 }  // namespace
 
+double recordCoordinate(const double* record, std::int32_t position, std::int16_t itemCount) {
+    if (position < 1 || position > itemCount)
+        throw Failure(QStringLiteral("value position outside the record"));
+    return record[position] / 1000;
+}
+
 void loadDataPoints(MainWindow& form) {
     if (!trap(form, kCheckReadingParameters, [&] { readReadingParameters(form); })) return;
-    ShownPoint shown{form};
+    PointPlotter points{form};
     // The reader is closed inside the trap, on every way out.
-    const bool finished = trap(form, QString(), [&] { plotFile(form, shown); });
-    shown.show();
+    const bool finished = trap(form, QString(), [&] { plotFile(form, points); });
+    points.finish();
     form.sheet()->refresh();
     if (!finished) form.dialogs().messageBox(kFileReadError, kButtonsOk, kMessageTitle);
 }

@@ -1,24 +1,70 @@
 #include "curves/point_marker.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <cmath>
+#include <limits>
 
+#include "platform/failure.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
 #include "sheet/main_window.h"
 
 namespace vemora {
 
-QPointF plotPoint(MainWindow& form, double X, double Y) {
-    const SheetState& s = form.state();
-    const float xs = toSingle(worldXToSheet(s, X));
-    const float ys = toSingle(worldYToSheet(s, Y));
-    Canvas& sheet = form.sheet()->canvas();
-    if (s.pointDiameter > 0.01f) {
-        sheet.circle(xs, ys, double(s.pointDiameter) / 2);
+SheetPoint worldToSheetPoint(const SheetState& s, double X, double Y) {
+    // The usual point is worked out here with the same operations as the checked conversions;
+    // whatever they would refuse (a zero scale, a position beyond the 32-bit range) goes to them,
+    // and they fail as they should, X before Y.
+    const double toX = (X - double(s.Xmin)) / double(s.MX);
+    const double toY = (Y - double(s.Ymin)) / double(s.MY);
+    const double xs = toX + double(s.marginLeft), ys = toY + double(s.marginBottom);
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::isfinite(toX) && std::isfinite(toY) && std::abs(xs) <= kLargest &&
+        std::abs(ys) <= kLargest)
+        return SheetPoint{float(xs), float(ys)};
+    return SheetPoint{toSingle(worldXToSheet(s, X)), toSingle(worldYToSheet(s, Y))};
+}
+
+namespace {
+
+constexpr std::size_t kBatch = 4096;  // points drawn together
+
+}  // namespace
+
+PointMarker::PointMarker(MainWindow& form) : state_(form.state()), sheet_(form.sheet()->canvas()) {
+    if (state_.pointDiameter > 0.01f) {
+        radius_ = double(state_.pointDiameter) / 2;
+        mark_ = sheet_.circleMark(radius_);
     } else {
-        sheet.point(xs, ys);
+        mark_ = sheet_.pointMark();
     }
-    return QPointF(xs, ys);
+    waiting_.reserve(kBatch);
+}
+
+PointMarker::~PointMarker() {
+    try {
+        flush();
+    } catch (const Failure&) {
+        // Only copying a shared sheet could fail here; the action has ended already.
+    }
+}
+
+SheetPoint PointMarker::plot(double X, double Y) {
+    const SheetPoint p = worldToSheetPoint(state_, X, Y);
+    waiting_.emplace_back(p.xs, p.ys);
+    if (waiting_.size() == kBatch) flush();
+    return p;
+}
+
+void PointMarker::flush() {
+    if (waiting_.empty()) return;
+    if (mark_) {
+        sheet_.stamp(*mark_, waiting_);
+    } else {
+        for (const QPointF& p : waiting_) sheet_.circle(p.x(), p.y(), radius_);
+    }
+    waiting_.clear();
 }
 
 void ShownPoint::set(double X, double Y) {
@@ -34,11 +80,25 @@ void ShownPoint::show() {
     pending_ = false;
 }
 
-bool askToContinue(MainWindow& form) {
-    form.sheet()->refresh();
-    form.state().stepAnswer = form.dialogs().messageBox(QStringLiteral("ПРОДОЛЖИТЬ ДВИЖЕНИЕ"),
-                                                        kButtonsYesNo, kMessageTitle);
-    return form.state().stepAnswer == kAnswerYes;
+PointPlotter::PointPlotter(MainWindow& form)
+    : form_(form), marker_(form), shown_(form), stepByStep_(form.check(2)->isChecked()) {}
+
+bool PointPlotter::plot(double X, double Y) {
+    shown_.set(X, Y);
+    marker_.plot(X, Y);
+    if (!stepByStep_) return true;
+    // Before the question, the sheet and the boxes show the point.
+    finish();
+    form_.sheet()->refresh();
+    SheetState& s = form_.state();
+    s.stepAnswer = form_.dialogs().messageBox(QStringLiteral("ПРОДОЛЖИТЬ ДВИЖЕНИЕ"), kButtonsYesNo,
+                                              kMessageTitle);
+    return s.stepAnswer == kAnswerYes;
+}
+
+void PointPlotter::finish() {
+    marker_.flush();
+    shown_.show();
 }
 
 }  // namespace vemora

@@ -65,7 +65,7 @@ void resamplePicture(MainWindow& form, const QImage& picture) {
     // The empty background picture at the source's size, then the result at its own: no
     // target-sized image is filled only to be covered.
     surface.setPicture(QImage());
-    surface.setDrawingResized(result);
+    surface.setDrawingResized(result);  // a copy: the sheet takes the result itself
     surface.refresh();
     PictureBox& sheet = *form.sheet();
     // A size the scroll ranges refuse stops at them, with the sheet already at that size.
@@ -73,7 +73,7 @@ void resamplePicture(MainWindow& form, const QImage& picture) {
         sheet.setPictureSize(m.picW, m.picH);
     form.vsbScroll()->setMaximum(toInt16(m.picH));
     form.hsbScroll()->setMaximum(toInt16(m.picW));
-    sheet.setDrawingResized(result);
+    sheet.setDrawingResized(std::move(result));
 }
 
 }  // namespace vemora

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/failure.h"
 #include "platform/image_buffer.h"
@@ -42,13 +43,23 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
     return true;
 }
 
+// The whole number nearest to value, a half going to the even one: nearbyint() without its
+// library call, which keeps the processor's flags and costs more than drawing a small mark.
+// Adding and taking away 1.5 * 2^52 rounds in the default rounding mode; values that large
+// are whole already. (Zero may lose its sign, which no pixel position minds.)
+double nearestWhole(double value) {
+    constexpr double kShift = 6755399441055744.0;               // 1.5 * 2^52
+    if (!(std::abs(value) < 4503599627370496.0)) return value;  // 2^52, or not a number
+    return (value + kShift) - kShift;
+}
+
 // A device position becomes the pixel nearest to it, a half going to the even pixel, as every
 // rounding of the program does (the middle 12.5 of a 25-pixel preview is pixel 12).
 // Positions beyond any image saturate instead of overflowing an int (a corner a billion
 // centimetres off would otherwise wrap round to the opposite side).
 int toPixel(double device) {
     constexpr double kFar = double(1 << 30);
-    return int(std::nearbyint(std::clamp(device, -kFar, kFar)));
+    return int(nearestWhole(std::clamp(device, -kFar, kFar)));
 }
 
 QPoint toPixelPoint(const QPointF& device) {
@@ -86,7 +97,84 @@ QPoint boxCorner(const QPointF& device, const QSize& image, int penWidth) {
     return QPoint(clampPixel(device.x()), clampPixel(device.y()));
 }
 
+// The runs of one row of a circle, dy rows from its centre pixel: f(from, to, ring) for each run
+// of columns relative to the centre pixel (ring: the pen colour; else the inside). A pixel
+// belongs to the ring when its distance from the centre lies within half the pen width of the
+// radius, and to the inside when it lies nearer.
+template <typename F>
+void circleRow(double dy, double outer, double inner, bool solid, F&& f) {
+    const double outerSq = outer * outer - dy * dy;
+    if (outerSq <= 0) return;
+    const double reach = std::ceil(std::sqrt(outerSq)) - 1;  // |dx| < sqrt(outerSq)
+    if (reach < 0) return;
+    const double innerSq = inner > 0 ? inner * inner - dy * dy : 0;
+    if (innerSq <= 0) {
+        f(-reach, reach, true);
+        return;
+    }
+    const double hollow = std::ceil(std::sqrt(innerSq));  // ring from |dx| >= sqrt(innerSq)
+    f(-reach, -hollow, true);
+    f(hollow, reach, true);
+    if (solid && hollow >= 1) f(-(hollow - 1), hollow - 1, false);
+}
+
+void fillRun(QRgb* line, int from, int to, QRgb value) {
+    if (from <= to) std::fill(line + from, line + to + 1, value);
+}
+
 }  // namespace
+
+// The tiles of a background picture that is the image itself, kept as they were before the
+// first drawing over them; blocks[i] holds the i-th tile of the set in the order they came.
+struct Canvas::KeptTiles {
+    TileSet tiles;
+    std::vector<std::unique_ptr<QRgb[]>> blocks;
+    std::vector<std::unique_ptr<QRgb[]>> spare;
+
+    static constexpr int kSide = TileSet::kSide;
+
+    void reset(QSize size) {
+        clear();
+        tiles.reset(size);
+    }
+
+    void clear() {
+        for (auto& block : blocks) spare.push_back(std::move(block));
+        blocks.clear();
+        tiles.clear();
+    }
+
+    void keep(const QImage& image, const QRect& bounds) {
+        tiles.addNew(bounds, [&](int column, int row) {
+            if (spare.empty()) {
+                blocks.push_back(std::make_unique<QRgb[]>(std::size_t(kSide) * kSide));
+            } else {
+                blocks.push_back(std::move(spare.back()));
+                spare.pop_back();
+            }
+            QRgb* block = blocks.back().get();
+            const QRect r = tiles.tileRect(column, row);
+            for (int y = 0; y < r.height(); ++y)
+                std::memcpy(&block[std::size_t(y) * kSide],
+                            image.constScanLine(r.top() + y) + std::size_t(r.left()) * 4,
+                            std::size_t(r.width()) * 4);
+        });
+    }
+
+    void putBack(QImage& target) const {
+        if (tiles.isEmpty()) return;
+        uchar* bits = target.bits();
+        const qsizetype stride = target.bytesPerLine();
+        std::size_t i = 0;
+        tiles.forEachTile([&](int column, int row) {
+            const QRgb* block = blocks[i++].get();
+            const QRect r = tiles.tileRect(column, row);
+            for (int y = 0; y < r.height(); ++y)
+                std::memcpy(bits + (r.top() + y) * stride + std::size_t(r.left()) * 4,
+                            &block[std::size_t(y) * kSide], std::size_t(r.width()) * 4);
+        });
+    }
+};
 
 QFont defaultCanvasFont() {
     QFont font(QStringLiteral("DejaVu Sans"));
@@ -98,81 +186,277 @@ Canvas::Canvas(int width, int height, QColor backColor)
     : image_(allocateFilledImage(width, height, backColor)),
       blank_(true),
       backColor_(backColor),
+      kept_(std::make_unique<KeptTiles>()),
       font_(defaultCanvasFont()) {}
 
-QImage& Canvas::writable() {
-    if (!image_.isDetached()) image_ = copyImage(image_);
+Canvas::~Canvas() {
+    finishJob();
+}
+
+namespace {
+
+// Stamps of the pixels' versions; one counter for every canvas, so that no two versions of any
+// two canvases share a stamp.
+std::uint64_t newStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+// Copies are moved to a worker thread from this size on; a smaller one costs less than the
+// thread.
+constexpr std::int64_t kBackgroundCopyBytes = std::int64_t{4} << 20;
+
+// Rows of 32-bit pixels at the same places of two buffers.
+struct PixelRows {
+    const uchar* from;
+    qsizetype fromStride;
+    uchar* to;
+    qsizetype toStride;
+
+    void copy(const QRect& rect) const {
+        const std::size_t offset = std::size_t(rect.left()) * 4;
+        const std::size_t bytes = std::size_t(rect.width()) * 4;
+        // A narrow block down the image (the tiles of a line) copies rows far apart in memory:
+        // the rows ahead are asked for early, so that their cache misses overlap.
+        constexpr int kAhead = 8;
+        const bool narrow = bytes <= 1024;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            if (narrow && y + kAhead <= rect.bottom()) {
+                __builtin_prefetch(from + (y + kAhead) * fromStride + offset);
+                __builtin_prefetch(to + (y + kAhead) * toStride + offset, 1);
+            }
+            std::memcpy(to + y * toStride + offset, from + y * fromStride + offset, bytes);
+        }
+    }
+};
+
+}  // namespace
+
+void Canvas::finishJob() const {
+    if (!job_.valid()) return;
+    job_.wait();
+    job_ = std::shared_future<void>();
+    jobWritesImage_ = false;
+}
+
+QImage& Canvas::beginDrawing(const QRect& bounds) {
+    finishJob();
+    if (!image_.isDetached()) image_ = copyImage(image_);  // someone else holds these pixels
+    if (pictureIsImage_) kept_->keep(image_, bounds);
     blank_ = false;
     return image_;
 }
 
 QImage& Canvas::pixels() {
     // Whoever writes here may change any pixel.
+    finishJob();
+    materialisePicture();
+    beginDrawing(image_.rect());
     notify(image_.rect());
-    return writable();
+    return image_;
+}
+
+void Canvas::hear(const QRect& rect) {
+    if (changed_) changed_(rect);
 }
 
 void Canvas::notify(const QRect& rect) {
     const QRect visible = rect.intersected(image_.rect());
-    if (visible.isEmpty()) return;
-    damage_ |= visible;
-    if (changed_) changed_(visible);
+    if (!visible.isEmpty()) notifyInside(visible);
 }
 
-void Canvas::markEqualTo(const QImage& reference) {
-    referenceKey_ = reference.cacheKey();
-    damage_ = QRect();
-}
-
-bool Canvas::differsOnlyWithin(const QImage& reference, QRect* damage) const {
-    if (referenceKey_ == 0 || reference.cacheKey() != referenceKey_ ||
-        reference.size() != image_.size() || reference.format() != image_.format())
-        return false;
-    if (damage) *damage = damage_;
-    return true;
-}
-
-void Canvas::restoreDamage(const QImage& reference) {
-    const QRect area = damage_.intersected(image_.rect());
-    if (!area.isEmpty()) {
-        QImage& target = writable();
-        const std::size_t rowBytes = std::size_t(area.width()) * 4;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memcpy(target.scanLine(y) + std::size_t(area.left()) * 4,
-                        reference.constScanLine(y) + std::size_t(area.left()) * 4, rowBytes);
-        if (changed_) changed_(area);
+void Canvas::notifyInside(const QRect& visible) {
+    stamp_ = newStamp();
+    if (reference_ != nullptr) {
+        if (damage_.imageSize() != image_.size()) damage_.reset(image_.size());
+        damage_.add(visible);
     }
-    picture_ = reference;
+    hear(visible);
+}
+
+void Canvas::notifyTiles(const TileSet& tiles) {
+    if (tiles.isEmpty()) return;
+    stamp_ = newStamp();
+    if (reference_ != nullptr) {
+        if (damage_.imageSize() != image_.size()) damage_.reset(image_.size());
+        tiles.forEachRun([this](const QRect& run) { damage_.add(run); });
+    }
+    hear(tiles.bounds());
+}
+
+void Canvas::markEqualTo(const Canvas& reference) {
+    reference_ = &reference;
+    referenceStamp_ = reference.stamp_;
+    damage_.reset(image_.size());
+}
+
+const TileSet* Canvas::changesSince(const Canvas& reference) const {
+    if (reference_ != &reference || reference.stamp_ != referenceStamp_ ||
+        reference.image_.size() != image_.size() || damage_.imageSize() != image_.size())
+        return nullptr;
+    return &damage_;
+}
+
+void Canvas::assignPicture(const QImage& source) {
+    if (source.isNull()) throw Failure(QStringLiteral("no picture to assign"));
+    finishJob();
+    if (source.constBits() != image_.constBits() || source.size() != image_.size()) {
+        // A new buffer first: when it cannot be had, nothing has changed yet.
+        QImage target = (source.size() == image_.size() && image_.isDetached())
+                            ? std::exchange(image_, QImage())
+                            : newImage(source.size());
+        const QImage converted =
+            source.format() == kCanvasFormat ? source : source.convertToFormat(kCanvasFormat);
+        copyRect(converted, target, target.rect());
+        image_ = std::move(target);
+    }
+    dropKeptTiles();
+    picture_ = QImage();
+    pictureIsImage_ = true;
+    kept_->reset(image_.size());
     blank_ = false;
-    damage_ = QRect();
+    notify(image_.rect());
 }
 
-QImage Canvas::compose(const QImage& picture, int width, int height) const {
-    if (!picture.isNull() && picture.width() == width && picture.height() == height &&
-        picture.format() == kCanvasFormat) {
-        return picture;  // shared, not copied: snapshot and undo cost nothing
+void Canvas::assignPicture(Canvas& source, CopyTime when) {
+    finishJob();
+    source.finishJob();
+    if (&source == this) return assignPicture(image_);
+    const QImage& from = source.image_;
+    if (from.format() != kCanvasFormat) return assignPicture(from);
+    const TileSet* changed = changesSince(source);
+    if (changed == nullptr) changed = source.changesSince(*this);
+    if (changed == nullptr || !image_.isDetached()) {
+        changed = nullptr;  // all of it
+        // A new buffer first: when it cannot be had, nothing has changed yet.
+        if (from.size() != image_.size() || !image_.isDetached()) image_ = newImage(from.size());
     }
-    QImage composed = allocateFilledImage(width, height, backColor_);
-    if (!picture.isNull()) {
-        QPainter painter(&composed);
-        painter.drawImage(0, 0, picture);
+    const PixelRows rows{from.constBits(), from.bytesPerLine(), image_.bits(),
+                         image_.bytesPerLine()};
+    std::vector<QRect> runs =
+        changed != nullptr ? changed->blocks() : std::vector<QRect>{image_.rect()};
+    std::int64_t bytes = 0;
+    for (const QRect& run : runs) bytes += std::int64_t(run.width()) * run.height() * 4;
+    if (when == CopyTime::InBackground && bytes >= kBackgroundCopyBytes) {
+        // The worker holds both images, so that neither buffer goes while it copies; it lets
+        // them go before it reports that it is done, so that both are private again then.
+        job_ = std::async(std::launch::async, [rows, runs = std::move(runs), keepFrom = from,
+                                               keepTo = image_]() mutable {
+                   for (const QRect& run : runs) rows.copy(run);
+                   keepFrom = QImage();
+                   keepTo = QImage();
+               }).share();
+        jobWritesImage_ = true;
+        source.job_ = job_;
+    } else {
+        for (const QRect& run : runs) rows.copy(run);
     }
-    return composed;
+    dropKeptTiles();
+    picture_ = QImage();
+    pictureIsImage_ = true;
+    kept_->reset(image_.size());
+    blank_ = false;
+    if (changed != nullptr) {
+        notifyTiles(*changed);
+    } else {
+        notify(image_.rect());
+    }
+}
+
+void Canvas::dropKeptTiles() {
+    pictureIsImage_ = false;
+    kept_->clear();
+}
+
+// The background picture becomes an image of its own: the image with the kept tiles put back.
+void Canvas::materialisePicture() {
+    if (!pictureIsImage_) return;
+    picture_ = image_;
+    if (!kept_->tiles.isEmpty()) {
+        picture_ = copyImage(image_);
+        kept_->putBack(picture_);
+    }
+    dropKeptTiles();
+}
+
+const QImage& Canvas::picture() const {
+    // Handing out the picture makes it an image of its own; the caller may keep it.
+    finishJob();
+    const_cast<Canvas*>(this)->materialisePicture();
+    return picture_;
+}
+
+// A new image buffer; the background picture stays what it was, so when it is the old image
+// itself, that buffer (with the kept tiles put back) becomes the picture.
+void Canvas::replaceImage(QImage next) {
+    if (!pictureIsImage_) {
+        image_ = std::move(next);
+        return;
+    }
+    QImage old = std::move(image_);
+    image_ = std::move(next);
+    if (!old.isDetached()) old = copyImage(old);
+    kept_->putBack(old);
+    picture_ = std::move(old);
+    dropKeptTiles();
+}
+
+void Canvas::prepareImage(QSize size) {
+    if (prepared_.size() != size) prepared_ = PreparedImage(size.width(), size.height());
+}
+
+QImage Canvas::newImage(const QSize& size) {
+    if (!prepared_.isEmpty() && prepared_.size() == size) return prepared_.take();
+    return allocateImage(size.width(), size.height());
+}
+
+// The image recomposed from the background colour and picture at the given size, in the
+// canvas's own buffer; no pixel is written twice.
+void Canvas::composeInto(const QSize& size) {
+    QImage target = (image_.size() == size && image_.isDetached()) ? image_ : newImage(size);
+    image_ = QImage();  // the buffer is written in place: no second reference to it
+    const QRgb back = backColor_.rgb();
+    if (picture_.isNull()) {
+        target.fill(back);
+    } else if (picture_.format() == kCanvasFormat) {
+        // The picture at the top-left, the background colour right of it and below it.
+        const QRect covered = picture_.rect().intersected(target.rect());
+        copyRect(picture_, target, covered);
+        for (int y = 0; y < target.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(target.scanLine(y));
+            const int from = y < covered.height() ? covered.width() : 0;
+            std::fill(line + from, line + target.width(), back);
+        }
+    } else {
+        target.fill(back);
+        QPainter painter(&target);
+        painter.drawImage(0, 0, picture_);
+    }
+    image_ = std::move(target);
+    blank_ = picture_.isNull();
 }
 
 void Canvas::resize(int width, int height) {
     if (width == image_.width() && height == image_.height()) return;
+    finishJob();
+    QImage resized = newImage(QSize(width, height));
+    const QRgb back = backColor_.rgb();
     if (blank_) {
-        image_ = allocateFilledImage(width, height, backColor_);
-        notify(image_.rect());
-        return;
+        resized.fill(back);
+    } else {
+        const int rows = std::min(height, image_.height());
+        const int kept = std::min(width, image_.width());
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(resized.scanLine(y));
+            int from = 0;
+            if (y < rows) {
+                std::memcpy(line, image_.constScanLine(y), std::size_t(kept) * 4);
+                from = kept;
+            }
+            std::fill(line + from, line + width, back);
+        }
     }
-    QImage resized = allocateFilledImage(width, height, backColor_);
-    const int rows = std::min(height, image_.height());
-    const std::size_t rowBytes = std::size_t(std::min(width, image_.width())) * 4;
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(resized.scanLine(y), image_.constScanLine(y), rowBytes);
-    image_ = resized;
+    replaceImage(std::move(resized));
     notify(image_.rect());
 }
 
@@ -183,18 +467,47 @@ void Canvas::setBackColor(QColor color) {
 }
 
 void Canvas::setPicture(const QImage& picture, bool autoSize) {
+    finishJob();
+    dropKeptTiles();
     picture_ = picture;
-    int width = image_.width(), height = image_.height();
-    if (autoSize && !picture.isNull()) {
-        width = picture.width();
-        height = picture.height();
+    QSize size = image_.size();
+    if (autoSize && !picture.isNull()) size = picture.size();
+    composeInto(size);
+    notify(image_.rect());
+}
+
+void Canvas::setPicture(QImage&& picture, bool autoSize) {
+    finishJob();
+    QImage taken = std::move(picture);
+    const bool whole = !taken.isNull() && taken.format() == kCanvasFormat &&
+                       taken.bytesPerLine() == qsizetype(taken.width()) * 4 &&
+                       (autoSize || taken.size() == image_.size());
+    if (!whole || !taken.isDetached()) {
+        setPicture(static_cast<const QImage&>(taken), autoSize);
+        return;
     }
-    image_ = compose(picture_, width, height);
-    blank_ = picture_.isNull();
+    // Nobody else holds the picture: its buffer becomes the image, and the picture is that image
+    // as it is now.
+    dropKeptTiles();
+    picture_ = QImage();
+    image_ = std::move(taken);
+    pictureIsImage_ = true;
+    kept_->reset(image_.size());
+    blank_ = false;
     notify(image_.rect());
 }
 
 void Canvas::clear() {
+    finishJob();
+    if (pictureIsImage_) {
+        if (kept_->tiles.isEmpty()) return;  // nothing drawn over the picture
+        if (!image_.isDetached()) image_ = copyImage(image_);
+        kept_->putBack(image_);
+        const TileSet restored = kept_->tiles;
+        kept_->clear();
+        notifyTiles(restored);
+        return;
+    }
     if (picture_.isNull()) {
         if (blank_) return;
         if (image_.isDetached()) {
@@ -204,23 +517,47 @@ void Canvas::clear() {
         }
         blank_ = true;
     } else {
-        image_ = compose(picture_, image_.width(), image_.height());
+        composeInto(image_.size());
     }
     notify(image_.rect());
 }
 
 void Canvas::setDrawing(const QImage& image) {
+    finishJob();
     if (image.size() != image_.size() || image.format() != kCanvasFormat)
         throw Failure(QStringLiteral("a drawing of another size or format"));
-    image_ = image;
+    QImage copy = newImage(image.size());
+    copyRect(image, copy, copy.rect());
+    replaceImage(std::move(copy));
     blank_ = false;
     notify(image_.rect());
 }
 
-void Canvas::setDrawingResized(const QImage& image) {
+void Canvas::setDrawing(QImage&& image) {
+    finishJob();
+    QImage taken = std::move(image);
+    if (!taken.isDetached() || taken.bytesPerLine() != qsizetype(taken.width()) * 4) {
+        setDrawing(static_cast<const QImage&>(taken));
+        return;
+    }
+    if (taken.size() != image_.size() || taken.format() != kCanvasFormat)
+        throw Failure(QStringLiteral("a drawing of another size or format"));
+    replaceImage(std::move(taken));
+    blank_ = false;
+    notify(image_.rect());
+}
+
+void Canvas::setDrawingResized(QImage image) {
+    finishJob();
     if (image.isNull() || image.format() != kCanvasFormat)
         throw Failure(QStringLiteral("a drawing of another format"));
-    image_ = image;
+    if (!image.isDetached() || image.bytesPerLine() != qsizetype(image.width()) * 4) {
+        // Shared with someone else: the canvas draws on pixels of its own.
+        QImage copy = newImage(image.size());
+        copyRect(image, copy, copy.rect());
+        image = std::move(copy);
+    }
+    replaceImage(std::move(image));
     blank_ = false;
     notify(image_.rect());
 }
@@ -273,11 +610,61 @@ void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QCol
             a, b,
             QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin)))
         return;
-    QPainter painter(&writable());
+    const QPoint from = toPixelPoint(a), to = toPixelPoint(b);
+    if (drawAxisLine(from, to, color.value_or(penColor_).rgb())) return;
+    const QRect bounds = penBounds(a, b);
+    QPainter painter(&beginDrawing(bounds));
     painter.setPen(makePen(color.value_or(penColor_), penWidth_));
-    painter.drawLine(toPixelPoint(a), toPixelPoint(b));
+    painter.drawLine(from, to);
     painter.end();
-    notify(penBounds(a, b));
+    notifyLine(from, to, bounds);
+}
+
+// A slanted line changes the tiles along it, not its whole bounding box: the line is taken in
+// pieces about a tile long, each with the pen's margin around it.
+void Canvas::notifyLine(QPoint from, QPoint to, const QRect& bounds) {
+    const QRect visible = bounds.intersected(image_.rect());
+    if (visible.isEmpty()) return;
+    const int pieces =
+        std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())) / TileSet::kSide;
+    if (reference_ == nullptr || pieces < 2) return notifyInside(visible);
+    stamp_ = newStamp();
+    if (damage_.imageSize() != image_.size()) damage_.reset(image_.size());
+    const int margin = penWidth_ / 2 + 2;
+    QPoint start = from;
+    for (int i = 1; i <= pieces; ++i) {
+        const QPoint end = i == pieces ? to : from + (to - from) * i / pieces;
+        damage_.add(cornerRect(start, end).adjusted(-margin, -margin, margin, margin));
+        start = end;
+    }
+    hear(visible);
+}
+
+// A line one pixel wide along a row or a column, from end to end, written directly: the painter
+// takes a call a pixel and makes the grid of a large sheet cost more than filling it. Returns
+// false for every other line, which the painter draws.
+bool Canvas::drawAxisLine(QPoint a, QPoint b, QRgb color) {
+    if (penWidth_ > 1 || a == b || (a.x() != b.x() && a.y() != b.y())) return false;
+    const QRect line = cornerRect(a, b).intersected(image_.rect());
+    if (line.isEmpty()) return true;
+    QImage& target = beginDrawing(line);
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    if (line.width() == 1) {
+        // Down a column every pixel is in another row far away in memory: the rows ahead are
+        // asked for early, so that their cache misses overlap.
+        constexpr int kAhead = 16;
+        uchar* pixel = bits + std::size_t(line.left()) * 4;
+        for (int y = line.top(); y <= line.bottom(); ++y) {
+            if (y + kAhead <= line.bottom()) __builtin_prefetch(pixel + (y + kAhead) * stride, 1);
+            *reinterpret_cast<QRgb*>(pixel + y * stride) = color;
+        }
+    } else {
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            fillRun(reinterpret_cast<QRgb*>(bits + y * stride), line.left(), line.right(), color);
+    }
+    notify(line);
+    return true;
 }
 
 void Canvas::outlinedBox(double x, double y, double width, double height) {
@@ -287,7 +674,7 @@ void Canvas::outlinedBox(double x, double y, double width, double height) {
     if (!bounds.intersects(image_.rect())) return;
     const QRect box =
         cornerRect(boxCorner(a, image_.size(), penWidth_), boxCorner(b, image_.size(), penWidth_));
-    QPainter painter(&writable());
+    QPainter painter(&beginDrawing(bounds));
     if (fillStyle_ == FillStyle::Solid) painter.fillRect(box, fillColor_);
     painter.setPen(makePen(penColor_, penWidth_));
     painter.setBrush(Qt::NoBrush);
@@ -306,7 +693,7 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional
     box.adjust(-before, -before, after, after);
     box = box.intersected(image_.rect());
     if (box.isEmpty()) return;
-    QPainter painter(&writable());
+    QPainter painter(&beginDrawing(box));
     painter.fillRect(box, color.value_or(penColor_));
     painter.end();
     notify(box);
@@ -320,9 +707,7 @@ void Canvas::circle(double x, double y, double radius, std::optional<QColor> col
         return;
     // Scan-converted here rather than by the painter: the ring is symmetric about its centre
     // pixel, and a radius far larger than the picture costs one pass over the rows it covers.
-    // A pixel belongs to the ring when its distance from the centre lies within half the pen
-    // width of the radius, and to the inside when it lies nearer.
-    const double cx = std::nearbyint(centre.x()), cy = std::nearbyint(centre.y());
+    const double cx = nearestWhole(centre.x()), cy = nearestWhole(centre.y());
     const double outer = r + penWidth_ / 2.0, inner = r - penWidth_ / 2.0;
     const double top = std::max(0.0, cy - std::floor(outer));
     const double bottom = std::min(double(image_.height() - 1), cy + std::floor(outer));
@@ -330,30 +715,19 @@ void Canvas::circle(double x, double y, double radius, std::optional<QColor> col
     const QRgb ring = color.value_or(penColor_).rgb();
     const QRgb inside = fillColor_.rgb();
     const bool solid = fillStyle_ == FillStyle::Solid;
-    QImage& target = writable();
-    const int width = target.width();
-    auto span = [&](QRgb* line, double from, double to, QRgb value) {
-        const double left = std::max(0.0, cx + from), right = std::min(double(width - 1), cx + to);
-        for (int px = int(left); px <= int(right) && left <= right; ++px) line[px] = value;
-    };
+    const int width = image_.width();
+    const double left = std::max(0.0, cx - std::ceil(outer));
+    const double right = std::min(double(width - 1), cx + std::ceil(outer));
+    const QRect bounds{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+    QImage& target = beginDrawing(bounds);
     for (int py = int(top); py <= int(bottom); ++py) {
-        const double dy = py - cy;
-        const double outerSq = outer * outer - dy * dy;
-        if (outerSq <= 0) continue;
-        const double reach = std::ceil(std::sqrt(outerSq)) - 1;  // |dx| < sqrt(outerSq)
-        if (reach < 0) continue;
         auto* line = reinterpret_cast<QRgb*>(target.scanLine(py));
-        const double innerSq = inner > 0 ? inner * inner - dy * dy : 0;
-        if (innerSq <= 0) {
-            span(line, -reach, reach, ring);
-            continue;
-        }
-        const double hollow = std::ceil(std::sqrt(innerSq));  // ring from |dx| >= sqrt(innerSq)
-        span(line, -reach, -hollow, ring);
-        span(line, hollow, reach, ring);
-        if (solid && hollow >= 1) span(line, -(hollow - 1), hollow - 1, inside);
+        circleRow(py - cy, outer, inner, solid, [&](double from, double to, bool isRing) {
+            const double l = std::max(0.0, cx + from), r2 = std::min(double(width - 1), cx + to);
+            if (l <= r2) fillRun(line, int(l), int(r2), isRing ? ring : inside);
+        });
     }
-    notify(QRect(0, int(top), width, int(bottom - top) + 1));
+    notify(bounds);
 }
 
 void Canvas::point(double x, double y, std::optional<QColor> color) {
@@ -363,17 +737,143 @@ void Canvas::point(double x, double y, std::optional<QColor> color) {
     const QColor ink = color.value_or(penColor_);
     if (penWidth_ <= 1) {
         if (!image_.rect().contains(p)) return;
-        writable().setPixel(p, ink.rgb());
-        notify(QRect(p, QSize(1, 1)));
+        const QRect bounds(p, QSize(1, 1));
+        beginDrawing(bounds).setPixel(p, ink.rgb());
+        notify(bounds);
         return;
     }
     const QRect bounds = penBounds(device, device);
     if (!bounds.intersects(image_.rect())) return;
-    QPainter painter(&writable());
+    QPainter painter(&beginDrawing(bounds));
     painter.setPen(makePen(ink, penWidth_));
     painter.drawPoint(p);
     painter.end();
     notify(bounds);
+}
+
+std::optional<Mark> Canvas::circleMark(double radius, std::optional<QColor> color,
+                                       int maxRows) const {
+    Mark mark;
+    mark.kind = Mark::Kind::Circle;
+    const double r = xLengthToPixels(radius);
+    if (!std::isfinite(r)) return mark;
+    const double outer = r + penWidth_ / 2.0, inner = r - penWidth_ / 2.0;
+    const double reach = std::floor(outer);
+    if (2 * reach + 1 > maxRows) return std::nullopt;
+    const QRgb ring = color.value_or(penColor_).rgb();
+    const QRgb inside = fillColor_.rgb();
+    const bool solid = fillStyle_ == FillStyle::Solid;
+    for (int dy = -int(reach); dy <= int(reach); ++dy)
+        circleRow(dy, outer, inner, solid, [&](double from, double to, bool isRing) {
+            if (from > to) return;
+            mark.spans.push_back(MarkSpan{dy, int(from), int(to), isRing ? ring : inside});
+            mark.bounds |= QRect(QPoint(int(from), dy), QPoint(int(to), dy));
+        });
+    return mark;
+}
+
+Mark Canvas::pointMark(std::optional<QColor> color) const {
+    Mark mark;
+    mark.kind = Mark::Kind::Point;
+    const QRgb ink = color.value_or(penColor_).rgb();
+    if (penWidth_ <= 1) {
+        mark.spans.push_back(MarkSpan{0, 0, 0, ink});
+        mark.bounds = QRect(0, 0, 1, 1);
+        return mark;
+    }
+    // A wide dot is the painter's round cap: rendered once on a scratch image and read back,
+    // so that every stamp is exactly what point() paints.
+    const int half = penWidth_ / 2 + 2, side = 2 * half + 1;
+    QImage scratch(side, side, kCanvasFormat);
+    scratch.fill(0u);
+    QPainter painter(&scratch);
+    painter.setPen(makePen(QColor(Qt::white), penWidth_));
+    painter.drawPoint(half, half);
+    painter.end();
+    for (int y = 0; y < side; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < side;) {
+            if ((line[x] & 0xffffffu) == 0) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < side && (line[x] & 0xffffffu) != 0) ++x;
+            mark.spans.push_back(MarkSpan{y - half, from - half, x - 1 - half, ink});
+            mark.bounds |= QRect(QPoint(from - half, y - half), QPoint(x - 1 - half, y - half));
+        }
+    }
+    return mark;
+}
+
+void Canvas::stamp(const Mark& mark, double x, double y) {
+    const QPointF point(x, y);
+    stamp(mark, std::span<const QPointF>(&point, 1));
+}
+
+void Canvas::stamp(const Mark& mark, std::span<const QPointF> points) {
+    if (mark.spans.empty() || points.empty()) return;
+    finishJob();
+    if (!image_.isDetached()) image_ = copyImage(image_);  // someone else holds these pixels
+    const int width = image_.width(), height = image_.height();
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    const QRect& reach = mark.bounds;
+    if (reference_ != nullptr && damage_.imageSize() != image_.size()) damage_.reset(image_.size());
+    int left = width, top = height, right = -1, bottom = -1;  // of all the marks drawn
+    for (const QPointF& point : points) {
+        // toDevice() written out: a data file stamps a million marks.
+        double dx = point.x(), dy = point.y();
+        if (!pixelScale_) {
+            dx = (dx - scaleLeft_) * width / scaleWidth_;
+            dy = (dy - scaleTop_) * height / scaleHeight_;
+        }
+        if (!std::isfinite(dx) || !std::isfinite(dy)) continue;
+        double cx = 0, cy = 0;
+        if (mark.kind == Mark::Kind::Circle) {
+            if (std::abs(dx) > 1e15 || std::abs(dy) > 1e15) continue;
+            cx = nearestWhole(dx);
+            cy = nearestWhole(dy);
+        } else {
+            cx = toPixel(dx);
+            cy = toPixel(dy);
+        }
+        if (cx + reach.right() < 0 || cx + reach.left() > width - 1 || cy + reach.bottom() < 0 ||
+            cy + reach.top() > height - 1)
+            continue;
+        const int px = int(cx), py = int(cy);
+        const QRect area{QPoint(std::max(0, px + reach.left()), std::max(0, py + reach.top())),
+                         QPoint(std::min(width - 1, px + reach.right()),
+                                std::min(height - 1, py + reach.bottom()))};
+        if (pictureIsImage_) kept_->keep(image_, area);
+        if (reference_ != nullptr) damage_.add(area);
+        if (area.width() == reach.width() && area.height() == reach.height()) {
+            // Wholly inside the image, the usual case: no run needs cutting.
+            uchar* centre = bits + py * stride + std::ptrdiff_t(px) * 4;
+            for (const MarkSpan& span : mark.spans) {
+                auto* line = reinterpret_cast<QRgb*>(centre + span.dy * stride);
+                for (int column = span.left; column <= span.right; ++column)
+                    line[column] = span.color;
+            }
+        } else {
+            for (const MarkSpan& span : mark.spans) {
+                const int row = py + span.dy;
+                if (row < 0 || row >= height) continue;
+                auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+                const int last = std::min(width - 1, px + span.right);
+                for (int column = std::max(0, px + span.left); column <= last; ++column)
+                    line[column] = span.color;
+            }
+        }
+        left = std::min(left, area.left());
+        top = std::min(top, area.top());
+        right = std::max(right, area.right());
+        bottom = std::max(bottom, area.bottom());
+    }
+    if (right < 0) return;  // every mark fell outside the image
+    blank_ = false;
+    stamp_ = newStamp();
+    hear(QRect(QPoint(left, top), QPoint(right, bottom)));
 }
 
 void Canvas::print(const QString& text) {
@@ -383,14 +883,19 @@ void Canvas::print(const QString& text) {
     font.setStyleStrategy(QFont::NoAntialias);
     const QFontMetrics metrics(font);
     const QPoint topLeft = toPixelPoint(device);
-    const QRect bounds(topLeft, QSize(metrics.horizontalAdvance(text) + 2, metrics.height()));
-    if (bounds.intersects(image_.rect().adjusted(-2, -2, 2, 2))) {
-        QPainter painter(&writable());
+    const QPoint baseline(topLeft.x(), topLeft.y() + metrics.ascent());
+    const QRect advance(topLeft, QSize(metrics.horizontalAdvance(text) + 2, metrics.height()));
+    if (advance.intersects(image_.rect().adjusted(-2, -2, 2, 2))) {
+        // Glyphs may reach beyond their advance (italics, overhangs): the changed region takes
+        // their ink as well, so that undo by regions takes all of it back.
+        const QRect bounds =
+            (advance | metrics.boundingRect(text).translated(baseline)).adjusted(-2, -2, 2, 2);
+        QPainter painter(&beginDrawing(bounds));
         painter.setFont(font);
         painter.setPen(penColor_);
-        painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+        painter.drawText(baseline, text);
         painter.end();
-        notify(bounds.adjusted(-2, -2, 2, 2));
+        notify(bounds);
     }
     // The next print goes on the following line.
     currentY_ = fromDevice(device.x(), device.y() + metrics.height()).y();
@@ -406,7 +911,7 @@ void Canvas::paintRegion(const QImage& srcImage, const QRect& dstRect, const QRe
     // A second reference, so that a copy from this very image onto itself reads the pixels as
     // they were: the painter would otherwise read rows it has already overwritten.
     const QImage src = srcImage;
-    QPainter painter(&writable());
+    QPainter painter(&beginDrawing(dstRect));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     if (dstRect.size() == srcRect.size()) {
         // Pixel for pixel; parts outside either picture are left out.

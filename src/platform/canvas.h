@@ -6,29 +6,63 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/image_buffer.h"
+#include "platform/tile_set.h"
 
 namespace vemora {
 
 enum class FillStyle { Transparent, Solid };
 
+// A run of pixels of one colour in a mark, relative to the mark's centre pixel: columns
+// centre + left .. centre + right of row centre + dy.
+struct MarkSpan {
+    int dy, left, right;
+    QRgb color;
+};
+
+// The pixels a circle or a point paints around its centre pixel, worked out once for many marks
+// of the same size and pen (the points of a curve or a data file).
+struct Mark {
+    enum class Kind { Circle, Point };
+    Kind kind = Kind::Point;
+    std::vector<MarkSpan> spans;
+    QRect bounds;  // relative to the centre pixel; empty: the mark paints nothing
+};
+
 // The persistent image of a picture control: a background colour, an optional background
 // picture, and the drawings over them. Drawing takes user units (the user scale maps them
 // linearly onto the image's pixels); nothing is antialiased, the program draws pixels.
+//
+// The image lives in a buffer of the canvas's own: drawing never pays for a copy of pixels that
+// someone else holds, and large buffers come from the reusable huge-page buffers of
+// image_buffer.h. When the background picture is the image itself as it was at some moment
+// (after assignPicture, or a picture handed over whole), the tiles drawn over since are kept
+// aside before their first change, so that the picture costs no copy of the whole image.
 class Canvas {
 public:
     Canvas(int width, int height, QColor backColor);
+    ~Canvas();
 
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
     QSize size() const { return image_.size(); }
 
     // The image as shown: background colour + background picture + drawings. Shares its data.
-    const QImage& image() const { return image_; }
+    const QImage& image() const {
+        if (jobWritesImage_) finishJob();
+        return image_;
+    }
 
-    // Direct access to the pixels; the image is made private first and counts as changed
-    // everywhere (the view repaints it, change tracking treats it as all damaged).
+    // Direct access to the pixels; the image counts as changed everywhere (the view repaints it,
+    // change tracking treats it as all damaged).
     QImage& pixels();
 
     // Keeps the top-left content; new area takes the background colour.
@@ -38,19 +72,38 @@ public:
     void setBackColor(QColor color);  // like clear(): the drawings are gone
 
     // The background picture (a null image: none). With autoSize the canvas takes the picture's
-    // size; either way the drawings are gone and the image is recomposed.
-    const QImage& picture() const { return picture_; }
+    // size; either way the drawings are gone and the image is recomposed. The image is composed
+    // in the canvas's own buffer; a picture passed as an rvalue that nobody else holds becomes
+    // that buffer without a copy.
+    const QImage& picture() const;
     void setPicture(const QImage& picture, bool autoSize);
+    void setPicture(QImage&& picture, bool autoSize);
 
     // Erases the drawings; the background picture stays.
     void clear();
 
     // Replaces the whole image by a finished picture of the same size, which lies over the
-    // background picture as a drawing would (shared, not copied). Fails for another size.
+    // background picture as a drawing would. Copied into the canvas's own buffer; an rvalue that
+    // nobody else holds is taken over instead. Fails for another size or format.
     void setDrawing(const QImage& image);
-    // The same for a finished picture of any size, which the canvas takes: what resize() and
-    // then setDrawing() leave, without filling the new size first.
-    void setDrawingResized(const QImage& image);
+    void setDrawing(QImage&& image);
+    // The same for a finished picture of any size: what resize() and then setDrawing() leave,
+    // without filling the new size first. An image that nobody else holds is taken over.
+    void setDrawingResized(QImage image);
+
+    // clear() followed by setPicture(source, true), without sharing pixels with source: the
+    // canvas takes source's size, and its image and background picture become a copy of it.
+    void assignPicture(const QImage& source);
+    // The same from another canvas. When either canvas has been marked equal to the other and
+    // tracked its changes since, only the tiles changed since are copied. InBackground lets a
+    // large copy run on a worker thread while the caller goes on: both canvases then finish it
+    // before anything reads this image or changes either of them.
+    enum class CopyTime { Now, InBackground };
+    void assignPicture(Canvas& source, CopyTime when = CopyTime::Now);
+
+    // The next image buffer of that size the canvas needs is made ready on a worker thread from
+    // now on (PreparedImage), while the caller does other work: for a large image sure to come.
+    void prepareImage(QSize size);
 
     // User scale: (left, top) is the top-left corner, (right, bottom) the bottom-right corner of
     // the image. top > bottom makes y grow upward.
@@ -104,25 +157,44 @@ public:
     // A plain pixel copy (or stretch, when the sizes differ) of src's srcRect into dstRect.
     void paintRegion(const QImage& src, const QRect& dstRect, const QRect& srcRect);
 
+    // The pixels circle(x, y, radius) and point(x, y) paint with the current pen, fill style and
+    // fill colour, and stamp(), which paints them exactly as those calls would. A circle taller
+    // than maxRows gives none: draw that one with circle().
+    std::optional<Mark> circleMark(double radius, std::optional<QColor> color = {},
+                                   int maxRows = 4096) const;
+    Mark pointMark(std::optional<QColor> color = {}) const;
+    void stamp(const Mark& mark, double x, double y);
+    // The mark at many points (user units), in their order, the change listener hearing once.
+    void stamp(const Mark& mark, std::span<const QPointF> points);
+
     // Called with the image region that changed, so that a view can repaint it.
     void setChangeListener(std::function<void(const QRect&)> listener) {
         changed_ = std::move(listener);
     }
 
-    // Change tracking against a reference image (the undo snapshot): after markEqualTo(ref)
-    // the image equals ref, and from then on every change grows the damaged region. While
-    // differsOnlyWithin() is true, copying the damaged region from ref gives exactly ref.
-    void markEqualTo(const QImage& reference);
-    bool differsOnlyWithin(const QImage& reference, QRect* damage) const;
-    // Puts the reference's pixels back over the damaged region and takes the reference as the
-    // background picture, as assigning it would, without touching the rest of the image.
-    void restoreDamage(const QImage& reference);
+    // Change tracking against a reference canvas (the undo snapshot): after markEqualTo(ref)
+    // the image equals ref's, and from then on every change adds its tiles to the damaged set.
+    // changesSince(ref) gives that set while ref has not changed since; else null.
+    void markEqualTo(const Canvas& reference);
+    const TileSet* changesSince(const Canvas& reference) const;
 
 private:
-    QImage compose(const QImage& picture, int width, int height) const;
-    QImage& writable();  // private pixels, no notification: the caller notifies what it drew
+    struct KeptTiles;
+
+    QImage& beginDrawing(const QRect& bounds);  // private pixels; the picture's tiles kept
+    void finishJob() const;                     // waits for a copy on a worker thread
+    bool drawAxisLine(QPoint a, QPoint b, QRgb color);
     QRect penBounds(const QPointF& a, const QPointF& b) const;
     void notify(const QRect& rect);
+    void notifyInside(const QRect& visible);  // rect within the image
+    void notifyLine(QPoint from, QPoint to, const QRect& bounds);
+    void notifyTiles(const TileSet& tiles);
+    void hear(const QRect& rect);
+    QImage newImage(const QSize& size);
+    void composeInto(const QSize& size);
+    void replaceImage(QImage next);
+    void materialisePicture();
+    void dropKeptTiles();
 
     QImage image_;
     // The image is exactly the background colour (no picture, no drawing since the last clear):
@@ -130,6 +202,11 @@ private:
     bool blank_ = true;
     QColor backColor_;
     QImage picture_;
+    // The background picture is the image as it was when it became the picture, with the tiles
+    // drawn over since in kept_.
+    bool pictureIsImage_ = false;
+    std::unique_ptr<KeptTiles> kept_;
+    PreparedImage prepared_;
     double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
     bool pixelScale_ = true;
     QColor penColor_{Qt::black};
@@ -139,8 +216,13 @@ private:
     QFont font_;
     double currentX_ = 0, currentY_ = 0;
     std::function<void(const QRect&)> changed_;
-    qint64 referenceKey_ = 0;  // cacheKey of the reference image; 0: none
-    QRect damage_;
+    // A copy running on a worker thread that reads this image, or writes it (jobWritesImage_).
+    mutable std::shared_future<void> job_;
+    mutable bool jobWritesImage_ = false;
+    std::uint64_t stamp_ = 0;  // new with every change of the pixels, unique in the program
+    const Canvas* reference_ = nullptr;
+    std::uint64_t referenceStamp_ = 0;
+    TileSet damage_;
 };
 
 // The default font of picture controls and of the sheet.

@@ -2,53 +2,191 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/failure.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace vemora {
 
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this the ordinary allocator is as good: the image fits in a few huge pages at most.
-constexpr std::size_t kHugePageThreshold = std::size_t{4} << 20;
+// What the kept buffers may hold together: a sheet and its snapshot at 15 000 pixels a side
+// fit, so that making a sheet of the size just left needs no fresh memory.
+constexpr std::size_t kKeptBytesLimit = std::size_t{1800} << 20;
+constexpr std::size_t kKeptCountLimit = 4;
 
-void freeBuffer(void* buffer) {
-    std::free(buffer);
+// One mapping of whole huge pages.
+struct Buffer {
+    uchar* data = nullptr;
+    std::size_t capacity = 0;
+};
+
+std::size_t roundToHugePages(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// A kept buffer serves an image that fills at least four fifths of it: a sheet a little smaller
+// than the last one reuses its memory, a tiny one does not pin a huge buffer.
+bool fits(std::size_t capacity, std::size_t bytes) {
+    return capacity >= bytes && capacity - capacity / 5 <= bytes;
+}
+
+Buffer mapBuffer(std::size_t bytes) {
+    const std::size_t capacity = roundToHugePages(bytes);
+    // Mapped one huge page larger and trimmed, so that the buffer starts on a huge page.
+    void* mapped = mmap(nullptr, capacity + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) throw Failure(QStringLiteral("out of memory for an image"));
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    const std::size_t tail = (start + capacity + kHugePage) - (aligned + capacity);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + capacity), tail);
+    auto* data = reinterpret_cast<uchar*>(aligned);
+    madvise(data, capacity, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
+    return Buffer{data, capacity};
+}
+
+void unmapBuffer(const Buffer& buffer) {
+    munmap(buffer.data, buffer.capacity);
+}
+
+// Faults every page in now, in one call where the kernel can, else one write a page.
+void faultIn(const Buffer& buffer) {
+    if (madvise(buffer.data, buffer.capacity, MADV_POPULATE_WRITE) == 0) return;
+    for (std::size_t offset = 0; offset < buffer.capacity; offset += 4096)
+        reinterpret_cast<volatile uchar*>(buffer.data)[offset] = 0;
+}
+
+// The buffers of large images that are gone, and those being prepared on worker threads.
+class BufferCache {
+public:
+    // A kept buffer that fits; none: an empty buffer.
+    Buffer take(std::size_t bytes) {
+        std::lock_guard lock(mutex_);
+        return takeKept(bytes);
+    }
+
+    void give(const Buffer& buffer) {
+        std::vector<Buffer> evicted;
+        {
+            std::lock_guard lock(mutex_);
+            keep(buffer, evicted);
+        }
+        for (const Buffer& b : evicted) unmapBuffer(b);
+    }
+
+    KeptImageBuffers kept() {
+        std::lock_guard lock(mutex_);
+        return KeptImageBuffers{int(kept_.size()), keptBytes_};
+    }
+
+    void fill(QRgb value) {
+        std::lock_guard lock(mutex_);
+        for (const Buffer& b : kept_)
+            std::fill_n(reinterpret_cast<QRgb*>(b.data), b.capacity / 4, value);
+    }
+
+    void release() {
+        std::vector<Buffer> released;
+        {
+            std::lock_guard lock(mutex_);
+            released.swap(kept_);
+            keptBytes_ = 0;
+        }
+        for (const Buffer& b : released) unmapBuffer(b);
+    }
+
+private:
+    Buffer takeKept(std::size_t bytes) {
+        // The smallest that fits, so that a larger one stays for a larger image.
+        auto best = kept_.end();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (fits(it->capacity, bytes) && (best == kept_.end() || it->capacity < best->capacity))
+                best = it;
+        if (best == kept_.end()) return Buffer{};
+        const Buffer found = *best;
+        kept_.erase(best);
+        keptBytes_ -= found.capacity;
+        return found;
+    }
+
+    // Keeps the buffer, the oldest going first when the limits are passed.
+    void keep(const Buffer& buffer, std::vector<Buffer>& evicted) {
+        if (buffer.capacity > kKeptBytesLimit) {
+            evicted.push_back(buffer);
+            return;
+        }
+        kept_.push_back(buffer);
+        keptBytes_ += buffer.capacity;
+        while (keptBytes_ > kKeptBytesLimit || kept_.size() > kKeptCountLimit) {
+            evicted.push_back(kept_.front());
+            keptBytes_ -= kept_.front().capacity;
+            kept_.erase(kept_.begin());
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<Buffer> kept_;  // oldest first
+    std::size_t keptBytes_ = 0;
+};
+
+// Never destroyed: a worker may still hand in a buffer while the program ends.
+BufferCache& cache() {
+    static BufferCache* instance = new BufferCache;
+    return *instance;
+}
+
+void returnBuffer(void* info) {
+    auto* buffer = static_cast<Buffer*>(info);
+    cache().give(*buffer);
+    delete buffer;
+}
+
+QImage wrapBuffer(const Buffer& buffer, int width, int height) {
+    auto* info = new Buffer(buffer);
+    QImage image(buffer.data, width, height, qsizetype(width) * 4, kCanvasFormat, returnBuffer,
+                 info);
+    if (image.isNull()) {
+        returnBuffer(info);
+        throw Failure(QStringLiteral("out of memory for an image"));
+    }
+    return image;
+}
+
+std::size_t imageBytes(int width, int height) {
+    if (width <= 0 || height <= 0) throw Failure(QStringLiteral("image size must be positive"));
+    const std::size_t bytesPerLine = std::size_t(width) * 4;
+    if (bytesPerLine > std::size_t(std::numeric_limits<qsizetype>::max()) / std::size_t(height))
+        throw Failure(QStringLiteral("image too large"));
+    return bytesPerLine * std::size_t(height);
 }
 
 }  // namespace
 
 QImage allocateImage(int width, int height) {
-    if (width <= 0 || height <= 0) throw Failure(QStringLiteral("image size must be positive"));
-    const std::size_t bytesPerLine = std::size_t(width) * 4;
-    if (bytesPerLine > std::size_t(std::numeric_limits<qsizetype>::max()) / std::size_t(height))
-        throw Failure(QStringLiteral("image too large"));
-    const std::size_t bytes = bytesPerLine * std::size_t(height);
-
-    if (bytes < kHugePageThreshold) {
+    const std::size_t bytes = imageBytes(width, height);
+    if (bytes < kLargeImageBytes) {
         QImage image(width, height, kCanvasFormat);
         if (image.isNull()) throw Failure(QStringLiteral("out of memory for an image"));
         return image;
     }
-
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* buffer = nullptr;
-    if (posix_memalign(&buffer, kHugePage, rounded) != 0 || buffer == nullptr)
-        throw Failure(QStringLiteral("out of memory for an image"));
-    madvise(buffer, rounded, MADV_HUGEPAGE);  // advice only: a refusal changes nothing
-    QImage image(static_cast<uchar*>(buffer), width, height, qsizetype(bytesPerLine), kCanvasFormat,
-                 freeBuffer, buffer);
-    if (image.isNull()) {
-        std::free(buffer);
-        throw Failure(QStringLiteral("out of memory for an image"));
-    }
-    return image;
+    Buffer buffer = cache().take(bytes);
+    if (buffer.data == nullptr) buffer = mapBuffer(bytes);
+    return wrapBuffer(buffer, width, height);
 }
 
 QImage allocateFilledImage(int width, int height, QColor fill) {
@@ -69,6 +207,105 @@ QImage copyImage(const QImage& source) {
             std::memcpy(copy.scanLine(y), converted.constScanLine(y), std::size_t(rowBytes));
     }
     return copy;
+}
+
+struct PreparedImage::Work {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    Buffer buffer;
+};
+
+PreparedImage::PreparedImage(int width, int height) : size_(width, height) {
+    if (width <= 0 || height <= 0) {
+        size_ = QSize();
+        return;
+    }
+    const std::size_t bytes = imageBytes(width, height);
+    if (bytes < kLargeImageBytes) return;
+    work_ = std::make_shared<Work>();
+    // A kept buffer needs no preparation.
+    if (Buffer kept = cache().take(bytes); kept.data != nullptr) {
+        work_->buffer = kept;
+        work_->finished = true;
+        return;
+    }
+    std::thread([work = work_, bytes] {
+        Buffer buffer{};
+        try {
+            buffer = mapBuffer(bytes);
+            faultIn(buffer);
+        } catch (const Failure&) {
+            buffer = Buffer{};  // take() allocates again and reports it
+        }
+        bool abandoned = false;
+        {
+            std::lock_guard lock(work->mutex);
+            work->buffer = buffer;
+            work->finished = true;
+            abandoned = work->abandoned;
+        }
+        work->done.notify_all();
+        if (abandoned && buffer.data != nullptr) cache().give(buffer);
+    }).detach();
+}
+
+PreparedImage::~PreparedImage() {
+    abandon();
+}
+
+PreparedImage::PreparedImage(PreparedImage&& other) noexcept
+    : size_(std::exchange(other.size_, QSize())), work_(std::move(other.work_)) {}
+
+PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        size_ = std::exchange(other.size_, QSize());
+        work_ = std::move(other.work_);
+    }
+    return *this;
+}
+
+// A buffer nobody takes is kept for reuse, now or when the worker is done with it.
+void PreparedImage::abandon() {
+    if (!work_) return;
+    Buffer finished{};
+    {
+        std::lock_guard lock(work_->mutex);
+        work_->abandoned = true;
+        if (work_->finished) finished = std::exchange(work_->buffer, Buffer{});
+    }
+    if (finished.data != nullptr) cache().give(finished);
+    work_.reset();
+    size_ = QSize();
+}
+
+QImage PreparedImage::take() {
+    if (size_.isEmpty()) throw Failure(QStringLiteral("no image was prepared"));
+    const QSize size = std::exchange(size_, QSize());
+    if (!work_) return allocateImage(size.width(), size.height());
+    Buffer buffer{};
+    {
+        std::unique_lock lock(work_->mutex);
+        work_->done.wait(lock, [this] { return work_->finished; });
+        buffer = std::exchange(work_->buffer, Buffer{});
+    }
+    work_.reset();
+    if (buffer.data == nullptr) return allocateImage(size.width(), size.height());
+    return wrapBuffer(buffer, size.width(), size.height());
+}
+
+KeptImageBuffers keptImageBuffers() {
+    return cache().kept();
+}
+
+void fillKeptImageBuffers(QRgb value) {
+    cache().fill(value);
+}
+
+void releaseKeptImageBuffers() {
+    cache().release();
 }
 
 }  // namespace vemora

@@ -2,15 +2,20 @@
 
 #include <QColor>
 #include <QImage>
+#include <cstddef>
+#include <memory>
 
 namespace vemora {
 
 // The pixel format of every persistent image: 32 bits a pixel, no alpha.
 constexpr QImage::Format kCanvasFormat = QImage::Format_RGB32;
 
-// A new width x height canvas image, every pixel undefined. Large images are placed in memory
-// that the kernel backs with huge pages, since first touching fresh 4 KiB pages costs far more
-// than filling the image itself. Throws Failure when the size is not positive or memory runs out.
+// A new width x height canvas image, every pixel undefined: the caller writes every pixel
+// before the image is shown or saved. Large images are placed in memory that the kernel backs
+// with huge pages, since first touching fresh 4 KiB pages costs far more than filling the image
+// itself; the buffers of large images that are gone are kept and handed out again for the next
+// image of about the same size (so they hold whatever an earlier image left there). Throws
+// Failure when the size is not positive or memory runs out.
 QImage allocateImage(int width, int height);
 
 // The same, filled with one colour.
@@ -19,5 +24,43 @@ QImage allocateFilledImage(int width, int height, QColor fill);
 // A private copy of image in a buffer from allocateImage (used instead of Qt's own detach, which
 // would place a large image in ordinary pages).
 QImage copyImage(const QImage& image);
+
+// A buffer for one width x height image made ready ahead of time: when no kept buffer fits, a
+// worker thread allocates it on huge pages and faults it in while the caller goes on. take()
+// gives the image (every pixel undefined, as allocateImage), waiting for the worker if it has
+// not finished; a buffer never taken is kept for reuse. Small images are simply allocated.
+class PreparedImage {
+public:
+    PreparedImage() = default;
+    PreparedImage(int width, int height);
+    ~PreparedImage();
+    PreparedImage(PreparedImage&& other) noexcept;
+    PreparedImage& operator=(PreparedImage&& other) noexcept;
+
+    bool isEmpty() const { return size_.isEmpty(); }
+    QSize size() const { return size_; }
+    QImage take();  // throws Failure as allocateImage; afterwards the preparation is empty
+
+    struct Work;  // shared with the worker thread
+
+private:
+    void abandon();
+
+    QSize size_;
+    std::shared_ptr<Work> work_;
+};
+
+// The buffers kept for reuse, for tests and fuzzing: how many and how many bytes; filling them all
+// with one value (so that a reader which leaves pixels unwritten shows it); freeing them.
+struct KeptImageBuffers {
+    int count = 0;
+    std::size_t bytes = 0;
+};
+KeptImageBuffers keptImageBuffers();
+void fillKeptImageBuffers(QRgb value);
+void releaseKeptImageBuffers();
+
+// Images from this size on get huge-page buffers that are kept for reuse.
+constexpr std::size_t kLargeImageBytes = std::size_t{4} << 20;
 
 }  // namespace vemora

@@ -62,13 +62,23 @@ void PictureBox::setPicture(const QImage& picture) {
     syncWidgetSize();
 }
 
+void PictureBox::setPicture(QImage&& picture) {
+    canvas_->setPicture(std::move(picture), autoSize_);
+    syncWidgetSize();
+}
+
+void PictureBox::assignPicture(Canvas& source, Canvas::CopyTime when) {
+    canvas_->assignPicture(source, when);
+    syncWidgetSize();
+}
+
 void PictureBox::setPictureSize(int width, int height) {
     canvas_->resize(width, height);
     syncWidgetSize();
 }
 
-void PictureBox::setDrawingResized(const QImage& image) {
-    canvas_->setDrawingResized(image);
+void PictureBox::setDrawingResized(QImage image) {
+    canvas_->setDrawingResized(std::move(image));
     syncWidgetSize();
 }
 

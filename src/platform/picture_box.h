@@ -28,10 +28,13 @@ public:
     void setAutoSize(bool on) { autoSize_ = on; }
     bool autoSize() const { return autoSize_; }
     void setPicture(const QImage& picture);
+    void setPicture(QImage&& picture);  // taken over without a copy when nobody else holds it
+    // Canvas::assignPicture, the widget taking the new size.
+    void assignPicture(Canvas& source, Canvas::CopyTime when = Canvas::CopyTime::Now);
     // Sizes the image and the widget together (pixels).
     void setPictureSize(int width, int height);
     // Shows a finished picture as the drawing over the background picture and takes its size.
-    void setDrawingResized(const QImage& image);
+    void setDrawingResized(QImage image);
     void clear() { canvas_->clear(); }
     void refresh();  // show the image now
 

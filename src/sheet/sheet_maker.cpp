@@ -3,12 +3,12 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "platform/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "platform/picture_window.h"
 #include "sheet/conversions.h"
-#include "sheet/main_window.h"
 #include "sheet/grid.h"
+#include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 #include "sheet/snapshot.h"
 
@@ -26,6 +26,14 @@ void checkSheetSize(int width, int height) {
         throw Failure(QStringLiteral("sheet larger than %1 pixels").arg(kMaxSheetSide));
 }
 
+// A snapshot of a new size needs a new buffer: it is faulted in on a worker thread while this
+// thread fills the sheet's own, so that taking the snapshot at the end only copies.
+void prepareSnapshotBuffer(MainWindow& form, QSize size) {
+    if (!form.frmCopyLoaded()) return;
+    Canvas& snapshot = form.frmCopy().picMain()->canvas();
+    if (snapshot.size() != size) snapshot.prepareImage(size);
+}
+
 }  // namespace
 
 void createSheet(MainWindow& form) {
@@ -40,6 +48,7 @@ void createSheet(MainWindow& form) {
         m.picH = toInt32(heightCm * double(s.kY));
         m.picW = toInt32(widthCm * double(s.kX));
         checkSheetSize(m.picW, m.picH);
+        prepareSnapshotBuffer(form, QSize(m.picW, m.picH));
         sheet.setPictureSize(m.picW, m.picH);
         form.vsbScroll()->setMaximum(toInt16(m.picH));
         form.hsbScroll()->setMaximum(toInt16(m.picW));

@@ -5,32 +5,26 @@
 
 namespace vemora {
 
-// The snapshot and the sheet share one image until either is drawn on, so taking a snapshot
-// costs nothing however large the sheet. Neither clears its target first: the assigned picture
-// covers the whole target, which takes its size, so a clear would not be seen.
-//
-// The sheet remembers what it drew since it last equalled the snapshot. Undo then copies back
-// only that region: a rubber band that undoes on every mouse move costs what the band covers,
-// not what the sheet covers, and the sheet ends exactly as a full restore would leave it.
+// The snapshot keeps a buffer of its own and never shares pixels with the sheet, so that no
+// stroke on the sheet pays for a copy of the whole sheet. The sheet counts the tiles it changes
+// from the moment it last equalled the snapshot; taking a snapshot copies only those into it,
+// and undo copies only those back. Both leave the pictures exactly as clearing the target and
+// assigning the source as its background picture would.
 
 void takeSnapshot(MainWindow& form) {
+    Canvas& sheet = form.sheet()->canvas();
     PictureBox& snapshot = *form.frmCopy().picMain();
-    snapshot.setPicture(form.sheet()->image());
-    form.sheet()->canvas().markEqualTo(snapshot.image());
+    // A large copy (a new sheet, a loaded picture) runs on a worker thread while the sheet is
+    // shown; drawing on the sheet or reading the snapshot waits for it.
+    snapshot.assignPicture(sheet, Canvas::CopyTime::InBackground);
+    sheet.markEqualTo(snapshot.canvas());
 }
 
 void undo(MainWindow& form) {
     PictureBox& sheet = *form.sheet();
-    const QImage snapshot = form.frmCopy().picMain()->image();
-    QRect damage;
-    const qint64 area = qint64(snapshot.width()) * snapshot.height();
-    if (sheet.canvas().differsOnlyWithin(snapshot, &damage) &&
-        qint64(damage.width()) * damage.height() * 2 < area) {
-        sheet.canvas().restoreDamage(snapshot);
-    } else {
-        sheet.setPicture(snapshot);
-        sheet.canvas().markEqualTo(snapshot);
-    }
+    Canvas& snapshot = form.frmCopy().picMain()->canvas();
+    sheet.assignPicture(snapshot);
+    sheet.canvas().markEqualTo(snapshot);
 }
 
 void undoAction(MainWindow& form) {

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "curves/analytic_curve.h"
-#include "platform/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 
@@ -213,6 +213,31 @@ TEST(CurveArgument, ProductBeforeDivision) {
     EXPECT_DOUBLE_EQ(curveArgument(0.0f, 2000.0f, 1, 3), 2000.0 / 3);
     EXPECT_EQ(curveArgument(0.1f, 0.7f, 7, 7), double(0.1f) + (double(0.7f) - double(0.1f)));
     EXPECT_THROW(curveArgument(0.0f, 2000.0f, 0, 0), Failure);
+}
+
+TEST(CurveValue, EachFormFromItsCoefficients) {
+    struct Case {
+        CurveForm form;
+        CurveCoefficients k;
+        double X, Y;
+    };
+    const Case cases[] = {
+        // 1 + 2 * 3 + 0.5 * 9 - 1 * 27 = -15.5; the cube of a negative argument keeps its sign.
+        {CurveForm::Cubic, {1, 2, 0.5, -1}, 3, -15.5},
+        {CurveForm::Cubic, {0, 0, 0, 1}, -2, -8},
+        // 2 + 0 + 3 e^0 = 5; 0 + 1 * 2 + e^(ln 4) = 6.
+        {CurveForm::Exponential, {2, 0, 3, 7}, 0, 5},
+        {CurveForm::Exponential, {0, 1, 1, std::log(4.0) / 2}, 2, 2 + 4},
+        // 15 + 10 sin(pi / 2) = 25, the angle in radians.
+        {CurveForm::Sine, {15, 0, 10, M_PI / 2}, 1, 25},
+        {CurveForm::Sine, {0, -1, 1, 1}, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(curveValue(c.form, c.k, c.X), c.Y, 1e-12) << int(c.form) << " at " << c.X;
+    // e^(k3 X) beyond the real range fails; so does a cube that overflows.
+    EXPECT_THROW(curveValue(CurveForm::Exponential, {0, 0, 1, 1}, 710), Failure);
+    EXPECT_THROW(curveValue(CurveForm::Cubic, {0, 0, 0, 1}, 1e103), Failure);
+    EXPECT_NO_THROW(curveValue(CurveForm::Exponential, {0, 0, 1, 1}, 709));
 }
 
 }  // namespace

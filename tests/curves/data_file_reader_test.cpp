@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "curves/data_file_reader.h"
@@ -72,6 +74,28 @@ TEST_F(DataFileReaderTest, ReadsTheValuesAfterTheHeader) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(readAll(write(kHeader + c.records)), c.values);
     }
+}
+
+// Whole numbers of every length up to and past the 15 digits converted while they are scanned,
+// after every separator, with and without signs and leading zeros: the value strtod gives.
+TEST_F(DataFileReaderTest, WholeNumbersOfEveryLengthReadExactly) {
+    const std::string digits = "98765432109876543210";
+    std::vector<std::string> tokens;
+    for (std::size_t length = 1; length <= digits.size(); ++length) {
+        tokens.push_back(digits.substr(0, length));
+        tokens.push_back("-" + digits.substr(digits.size() - length));
+        tokens.push_back("+0" + digits.substr(3, length));
+    }
+    QByteArray file = kHeader;
+    const char* separators[] = {" ", "\t", ",", "\r\n", "\n", "\r", "   ,\t "};
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        file += QByteArray::fromStdString(tokens[i]) + separators[i % std::size(separators)];
+    const std::vector<double> values = readAll(write(file));
+    ASSERT_EQ(values.size(), tokens.size());
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        EXPECT_EQ(values[i], std::strtod(tokens[i].c_str(), nullptr)) << tokens[i];
+    // The last value needs no separator after it.
+    EXPECT_EQ(readAll(write(kHeader + "12 345678901"))[1], 345678901.0);
 }
 
 TEST_F(DataFileReaderTest, ExponentFormCarriesTheDivision) {
@@ -163,6 +187,10 @@ TEST_F(DataFileReaderTest, ValueAcrossTheBufferRefill) {
         const QByteArray shortToken("-1234.5678e3");
         for (std::size_t split = 0; split <= std::size_t(shortToken.size()); ++split)
             list.push_back({shortToken, split, true, -1234.5678e3});
+        // A whole number, read as it is scanned while it lies whole in the buffer.
+        const QByteArray wholeToken("-123456789012345");
+        for (std::size_t split = 0; split <= std::size_t(wholeToken.size()); ++split)
+            list.push_back({wholeToken, split, true, -123456789012345.0});
         for (std::size_t split :
              {std::size_t{0}, std::size_t{1}, kLongestToken / 2, kLongestToken - 1, kLongestToken})
             list.push_back({longNumber, split, true, 7});

@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
+#include "curves/data_points.h"
+#include "curves/point_marker.h"
+#include "platform/failure.h"
 #include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
@@ -184,6 +187,50 @@ TEST_F(DataPointsTest, OnePointPerRecordUntilTheEndOrAFailure) {
         EXPECT_TRUE(sameImage(snapshot(), snapshotBefore));
         EXPECT_TRUE(form->option(1)->isChecked());
         resetCase();
+    }
+}
+
+// After a failure the arrays hold what the reading reached: the values of a record cut short
+// over the record before, and X of the last record whose X was taken.
+TEST_F(DataPointsTest, ArraysAfterAFailureHoldWhatTheReadingReached) {
+    struct Case {
+        const char* name;
+        const char* columnX;
+        const char* columnY;
+        QByteArray records;
+        double arrX1;
+        std::vector<double> arrY;  // positions 1 .. 8
+    };
+    const Case cases[] = {
+        {"a record cut short",
+         "4",
+         "2",
+         kRecord1 + "\r\n" + kRecord2 + "\r\n3 5000 6000\r\n",
+         1000,
+         {3, 5000, 6000, 1000000, 2086362400, 89928, 0, -8197}},
+        {"Y past the record",
+         "4",
+         "9",
+         kRecord1 + "\r\n",
+         1500,
+         {1, 10000, 6000, 1500000, 2268983500, 89927, 0, -8336}},
+        {"X past the record",
+         "9",
+         "2",
+         kRecord1 + "\r\n",
+         0,
+         {1, 10000, 6000, 1500000, 2268983500, 89927, 0, -8336}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(39, QString::fromLatin1(c.columnX));
+        setText(17, QString::fromLatin1(c.columnY));
+        load(write(kHeader + c.records));
+        expectOneMessage(kFileReadError);
+        const SheetState& s = form->state();
+        EXPECT_EQ(s.arrX.at(1), c.arrX1);
+        for (int n = 1; n <= 8; ++n) EXPECT_EQ(s.arrY.at(n), c.arrY[std::size_t(n - 1)]) << n;
+        dialogs.messages.clear();
     }
 }
 
@@ -370,6 +417,55 @@ TEST_F(DataPointsTest, UndoRemovesThePointsAndEverythingSinceTheLastSnapshot) {
     undo();
     EXPECT_TRUE(sameImage(sheetImage(), snapshotBefore));
     EXPECT_FALSE(anyPixelIs(sheetImage(), sheetImage().rect(), kRed));
+}
+
+// X and Y of a record: the value at the position divided by 1000; a position outside the record
+// fails, 0 included.
+TEST(RecordCoordinate, ValueAtThePositionDividedByAThousand) {
+    const double record[] = {0, 1, 12963, 6000, 1402000, 2233301964.0, 89927, 0, -8336};
+    struct Case {
+        std::int32_t position;
+        std::int16_t itemCount;
+        double expected;
+    };
+    for (const Case& c : {Case{4, 8, 1402}, Case{2, 8, 12.963}, Case{5, 8, 2233301.964},
+                          Case{8, 8, -8.336}, Case{1, 8, 0.001}, Case{1, 1, 0.001}})
+        EXPECT_EQ(recordCoordinate(record, c.position, c.itemCount), c.expected) << c.position;
+    for (const Case& c :
+         {Case{0, 8, 0}, Case{9, 8, 0}, Case{-1, 8, 0}, Case{3, 2, 0}, Case{1, 0, 0}})
+        EXPECT_THROW(recordCoordinate(record, c.position, c.itemCount), Failure)
+            << c.position << " of " << c.itemCount;
+}
+
+// Mapping M1 to 32-bit sheet units: xs = (X - Xmin) / MX + marginLeft,
+// ys = (Y - Ymin) / MY + marginBottom.
+TEST(WorldToSheetPoint, MappingOneInSingleReals) {
+    SheetState s;
+    s.Xmin = 0;
+    s.MX = 100;
+    s.marginLeft = 2;
+    s.Ymin = 0;
+    s.MY = 2.5f;
+    s.marginBottom = 4;
+    struct Case {
+        double X, Y;
+        float xs, ys;
+    };
+    const Case cases[] = {
+        {1500, 10, 17, 8},
+        {250, 5, 4.5f, 6},
+        {-200, -10, 0, 0},
+        // 1/3 of a centimetre is stored as the nearest 32-bit real.
+        {100.0 / 3, 0, float(100.0 / 3 / 100 + 2), 4},
+    };
+    for (const Case& c : cases) {
+        const SheetPoint p = worldToSheetPoint(s, c.X, c.Y);
+        EXPECT_EQ(p.xs, c.xs) << c.X;
+        EXPECT_EQ(p.ys, c.ys) << c.Y;
+    }
+    EXPECT_THROW(worldToSheetPoint(s, 1e300, 0), Failure);  // beyond the 32-bit range
+    s.MY = 0;
+    EXPECT_THROW(worldToSheetPoint(s, 0, 0), Failure);
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/failure.h"
@@ -424,17 +427,260 @@ TEST(Canvas, ASnapshotOfTheImageNeverChanges) {
     }
 }
 
-TEST(Canvas, AnAssignedCanvasImageIsSharedAndStaysUnchanged) {
+TEST(Canvas, AnAssignedPictureIsCopiedUnlessHandedOverAndStaysUnchanged) {
     QImage picture = allocateFilledImage(50, 40, kGreen);
     const QImage before = picture.copy();
     Canvas canvas(10, 10, kWhite);
     canvas.setPicture(picture, true);
-    EXPECT_EQ(canvas.image().constBits(), picture.constBits());  // undo costs no copy
+    // The image is the canvas's own: drawing never pays for a copy of a picture held elsewhere.
+    EXPECT_NE(canvas.image().constBits(), picture.constBits());
     canvas.line(0, 0, 49, 39, kRed);
     canvas.clear();
     canvas.point(1, 1, kRed);
     EXPECT_TRUE(sameImage(picture, before));
     EXPECT_TRUE(pixelIs(canvas.image(), 1, 1, kRed));
+
+    // A picture nobody else holds becomes the image itself, and stays the background picture.
+    QImage handed = patternPicture(30, 20);
+    const QImage expected = handed.copy();
+    const uchar* bits = handed.constBits();
+    canvas.setPicture(std::move(handed), true);
+    EXPECT_EQ(canvas.image().constBits(), bits);
+    canvas.filledBox(0, 0, 29, 19, kRed);
+    canvas.clear();
+    EXPECT_TRUE(sameImage(canvas.image(), expected));
+    canvas.filledBox(0, 0, 5, 5, kRed);
+    EXPECT_TRUE(sameImage(canvas.picture(), expected));
+}
+
+// After assignPicture the background picture is the image as it was then; drawings over it,
+// a new size or a finished drawing leave that picture as it was.
+TEST(Canvas, AssignedPictureStaysWhatTheImageWasThen) {
+    const QImage source = patternPicture(40, 30);
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> act;
+    };
+    const QImage drawing = allocateFilledImage(40, 30, kBlue);
+    const Case cases[] = {
+        {"drawings", [](Canvas& c) { c.filledBox(3, 3, 20, 20, kRed); }},
+        {"a larger size", [](Canvas& c) { c.resize(60, 50); }},
+        {"a smaller size", [](Canvas& c) { c.resize(10, 10); }},
+        {"a finished drawing", [&](Canvas& c) { c.setDrawing(drawing); }},
+        {"direct pixels", [](Canvas& c) { c.pixels().setPixel(2, 2, kRed.rgb()); }},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(5, 5, kGrey);
+        canvas.assignPicture(source);
+        EXPECT_EQ(canvas.size(), source.size()) << c.what;
+        EXPECT_TRUE(sameImage(canvas.image(), source)) << c.what;
+        canvas.filledBox(30, 20, 35, 25, kGreen);
+        c.act(canvas);
+        canvas.filledBox(0, 0, 4, 4, kGreen);
+        canvas.clear();
+        // The picture at the top-left, the background colour around it.
+        const QImage& image = canvas.image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_TRUE(pixelIs(image, x, y,
+                                    source.rect().contains(x, y) ? source.pixelColor(x, y) : kGrey))
+                    << c.what;
+        EXPECT_TRUE(sameImage(canvas.picture(), source)) << c.what;
+    }
+}
+
+// What change tracking records covers every pixel an operation changes: copying only the
+// changed tiles either way (as taking a snapshot and undoing do) gives exactly the other image.
+TEST(Canvas, ChangedTilesCoverEveryChangedPixel) {
+    QFont large(QStringLiteral("DejaVu Serif"));
+    large.setPixelSize(40);
+    large.setItalic(true);
+    const QImage other = patternPicture(30, 30);
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> act;
+    };
+    const Case cases[] = {
+        {"axis lines",
+         [](Canvas& c) {
+             c.line(0, 70, 199, 70, kRed);
+             c.line(33, 0, 33, 149);
+         }},
+        {"slanted wide line",
+         [](Canvas& c) {
+             c.setPenWidth(7);
+             c.line(-20, 5, 230, 140, kRed);
+         }},
+        {"outlined box", [](Canvas& c) { c.outlinedBox(40, 40, 50, 30); }},
+        {"filled box", [](Canvas& c) { c.filledBox(150, 100, 300, 300, kRed); }},
+        {"circle", [](Canvas& c) { c.circle(100, 75, 60, kRed); }},
+        {"wide point",
+         [](Canvas& c) {
+             c.setPenWidth(9);
+             c.point(199, 0);
+         }},
+        {"italic text reaching past its advance",
+         [&](Canvas& c) {
+             c.setFont(large);
+             c.setCurrent(60, 50);
+             c.print(QStringLiteral("fff"));
+         }},
+        {"paint region",
+         [&](Canvas& c) { c.paintRegion(other, QRect(90, 60, 30, 30), other.rect()); }},
+        {"marks",
+         [](Canvas& c) {
+             const Mark mark = *c.circleMark(4);
+             c.stamp(mark, std::vector<QPointF>{{10, 10}, {198, 148}, {-3, 70}, {120, 40}});
+         }},
+    };
+    // A sheet marked equal to its snapshot, then changed by the case.
+    struct Pair {
+        Canvas sheet{200, 150, kWhite};
+        Canvas snapshot{1, 1, kWhite};
+        QImage before, after;
+    };
+    auto changed = [](const Case& c) {
+        auto pair = std::make_unique<Pair>();
+        pair->sheet.setPenColor(kBlue);
+        pair->sheet.filledBox(0, 0, 9, 9, kGreen);
+        pair->snapshot.assignPicture(pair->sheet);
+        pair->sheet.markEqualTo(pair->snapshot);
+        pair->before = pair->sheet.image().copy();
+        c.act(pair->sheet);
+        pair->after = pair->sheet.image().copy();
+        return pair;
+    };
+    for (const Case& c : cases) {
+        {
+            auto pair = changed(c);
+            ASSERT_FALSE(sameImage(pair->after, pair->before)) << c.what << ": drew nothing";
+            const TileSet* tiles = pair->sheet.changesSince(pair->snapshot);
+            ASSERT_NE(tiles, nullptr) << c.what;
+            EXPECT_LT(tiles->pixelCount(), 200 * 150) << c.what << ": all tiles changed";
+            // Taking the snapshot copies only the changed tiles.
+            pair->snapshot.assignPicture(pair->sheet);
+            EXPECT_TRUE(sameImage(pair->snapshot.image(), pair->after)) << c.what << ", snapshot";
+        }
+        {
+            // Undo copies only the changed tiles back.
+            auto pair = changed(c);
+            pair->sheet.assignPicture(pair->snapshot);
+            EXPECT_TRUE(sameImage(pair->sheet.image(), pair->before)) << c.what << ", undo";
+        }
+    }
+}
+
+// The blocks of a tile set cover exactly its tiles, once each; a column of tiles is one block.
+TEST(TileSet, BlocksCoverTheTilesOnce) {
+    const QSize image(300, 200);  // 10 x 7 tiles, the last row and column cut short
+    TileSet column(image);
+    column.add(QRect(40, 0, 3, 200));
+    ASSERT_EQ(column.blocks().size(), 1u);
+    EXPECT_EQ(column.blocks()[0], QRect(32, 0, 32, 200));
+    TileSet all(image);
+    all.addAll();
+    ASSERT_EQ(all.blocks().size(), 1u);
+    EXPECT_EQ(all.blocks()[0], QRect(0, 0, 300, 200));
+
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        TileSet set(image);
+        for (int n = int(random() % 12); n > 0; --n)
+            set.add(QRect(int(random() % 320) - 10, int(random() % 220) - 10, int(random() % 90),
+                          int(random() % 90)));
+        std::vector<int> covered(std::size_t(image.width() * image.height()), 0);
+        for (const QRect& block : set.blocks()) {
+            ASSERT_TRUE(QRect(QPoint(0, 0), image).contains(block)) << round;
+            for (int y = block.top(); y <= block.bottom(); ++y)
+                for (int x = block.left(); x <= block.right(); ++x)
+                    ++covered[std::size_t(y * image.width() + x)];
+        }
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int expected = set.contains(x / TileSet::kSide, y / TileSet::kSide) ? 1 : 0;
+                ASSERT_EQ(covered[std::size_t(y * image.width() + x)], expected)
+                    << "round " << round << ", pixel " << x << ", " << y;
+            }
+    }
+}
+
+TEST(Canvas, AxisLinesAreThePaintersLines) {
+    const QPoint ends[][2] = {
+        {{0, 5}, {39, 5}},    {{39, 7}, {0, 7}},   {{-10, 0}, {60, 0}},  {{3, 29}, {3, 0}},
+        {{17, -4}, {17, 40}}, {{39, 3}, {39, 12}}, {{-2, 10}, {-2, 20}}, {{5, 31}, {25, 31}},
+        {{20, 12}, {22, 12}}, {{8, 8}, {8, 9}},    {{9, 9}, {9, 9}},
+    };
+    for (const auto& end : ends) {
+        Canvas canvas(40, 30, kWhite);
+        canvas.setPixelScale();
+        canvas.line(end[0].x(), end[0].y(), end[1].x(), end[1].y(), kRed);
+        QImage painted(40, 30, QImage::Format_RGB32);
+        painted.fill(kWhite);
+        QPainter painter(&painted);
+        painter.setPen(QPen(kRed, 0));
+        painter.drawLine(end[0], end[1]);
+        painter.end();
+        EXPECT_TRUE(sameImage(canvas.image(), painted))
+            << end[0].x() << "," << end[0].y() << " to " << end[1].x() << "," << end[1].y();
+    }
+}
+
+// A prepared mark stamps exactly the pixels circle() or point() paints at the same place.
+TEST(Canvas, MarksPaintWhatCirclesAndPointsPaint) {
+    const QPointF places[] = {{20.3, 17.5}, {0, 0},     {39.49, 29.5}, {-2.5, 12},
+                              {41, 31},     {-30, -30}, {12.5, 13.5}};
+    for (const int pen : {1, 2, 3, 5, 8})
+        for (const FillStyle fill : {FillStyle::Transparent, FillStyle::Solid})
+            for (const double radius : {0.0, 0.3, 1.6, 2.5, 7.0}) {
+                Canvas circles(40, 30, kWhite), marks(40, 30, kWhite);
+                for (Canvas* c : {&circles, &marks}) {
+                    c->setPixelScale();
+                    c->setPenWidth(pen);
+                    c->setPenColor(kRed);
+                    c->setFillStyle(fill);
+                    c->setFillColor(kGreen);
+                }
+                const std::optional<Mark> mark = marks.circleMark(radius);
+                ASSERT_TRUE(mark.has_value());
+                for (const QPointF& p : places) {
+                    circles.circle(p.x(), p.y(), radius);
+                    marks.stamp(*mark, p.x(), p.y());
+                }
+                EXPECT_TRUE(sameImage(marks.image(), circles.image()))
+                    << "pen " << pen << ", radius " << radius;
+            }
+    for (const int pen : {1, 2, 3, 4, 6, 9}) {
+        Canvas points(40, 30, kWhite), marks(40, 30, kWhite);
+        for (Canvas* c : {&points, &marks}) {
+            c->setPixelScale();
+            c->setPenWidth(pen);
+        }
+        const Mark mark = marks.pointMark(kBlue);
+        for (const QPointF& p : places) {
+            points.point(p.x(), p.y(), kBlue);
+            marks.stamp(mark, p.x(), p.y());
+        }
+        EXPECT_TRUE(sameImage(marks.image(), points.image())) << "pen " << pen;
+    }
+    // A circle taller than the limit gets no mark; circle() draws it.
+    Canvas canvas(10, 10, kWhite);
+    EXPECT_FALSE(canvas.circleMark(5000).has_value());
+}
+
+// A large copy may run on a worker thread: reading the copy or drawing on its source waits for
+// it, so both see the source as it was when the copy was asked for.
+TEST(Canvas, CopyInTheBackgroundIsDoneBeforeAnyoneLooks) {
+    for (int round = 0; round < 3; ++round) {
+        Canvas source(1500, 1000, kWhite);  // 6 MB: copied on a worker thread
+        source.filledBox(100, 100, 1400, 900, kBlue);
+        const QImage before = source.image().copy();
+        Canvas copy(1, 1, kWhite);
+        copy.assignPicture(source, Canvas::CopyTime::InBackground);
+        EXPECT_EQ(copy.size(), source.size());
+        source.filledBox(0, 0, 1499, 999, kRed);
+        EXPECT_TRUE(sameImage(copy.image(), before));
+        EXPECT_FALSE(anyPixelOtherThan(source.image(), source.image().rect(), kRed));
+    }
 }
 
 TEST(Canvas, PaintRegionCopiesPixelForPixelAndClipsAtTheEdges) {
@@ -540,6 +786,46 @@ TEST(ImageBuffer, LargeImageIsUsableAndCopiesIndependently) {
     const QImage strided(padded.data(), 5, 3, 64, QImage::Format_RGB32);
     const QImage copied = copyImage(strided);
     EXPECT_TRUE(sameImage(copied, strided));
+}
+
+// Buffers of large images that are gone serve the next image of about their size; they come
+// back holding what was left in them, so every user writes every pixel.
+TEST(ImageBuffer, BuffersOfLargeImagesAreKeptAndReused) {
+    releaseKeptImageBuffers();
+    const uchar* first = nullptr;
+    {
+        const QImage image = allocateImage(2000, 1000);  // 8 MB
+        first = image.constBits();
+    }
+    EXPECT_EQ(keptImageBuffers().count, 1);
+    fillKeptImageBuffers(qRgb(1, 2, 3));
+    {
+        // Far smaller: it does not pin the large buffer.
+        const QImage small = allocateImage(1100, 1000);
+        EXPECT_NE(small.constBits(), first);
+    }
+    const QImage again = allocateImage(1990, 1000);
+    EXPECT_EQ(again.constBits(), first);
+    EXPECT_TRUE(pixelIs(again, 0, 0, QColor(1, 2, 3)));
+    releaseKeptImageBuffers();
+    EXPECT_EQ(keptImageBuffers().count, 0);
+}
+
+TEST(ImageBuffer, PreparedImageIsAnImageOfItsSize) {
+    releaseKeptImageBuffers();
+    PreparedImage prepared(1600, 1200);
+    EXPECT_EQ(prepared.size(), QSize(1600, 1200));
+    QImage image = prepared.take();
+    EXPECT_TRUE(prepared.isEmpty());
+    ASSERT_EQ(image.size(), QSize(1600, 1200));
+    EXPECT_EQ(image.format(), kCanvasFormat);
+    image.fill(kGreen);
+    EXPECT_TRUE(pixelIs(image, 1599, 1199, kGreen));
+    EXPECT_THROW(prepared.take(), Failure);  // taken once
+    // Its buffer is kept for reuse like any other.
+    image = QImage();
+    EXPECT_EQ(keptImageBuffers().count, 1);
+    releaseKeptImageBuffers();
 }
 
 class PictureBoxTest : public ::testing::Test {

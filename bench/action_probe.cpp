@@ -1,0 +1,97 @@
+// One action through the main window, the first of its kind in a fresh process, as a user meets
+// it on a 10 000 x 10 000 sheet. The benchmarks start this program once per sample.
+//
+//   action_probe create         "Создать рисунок" (from the start-up sheet)
+//   action_probe margins        "Проверить отступы" on a sheet just made
+//   action_probe undo           "Отменить действие" after the margin check
+//   action_probe drag           a fill drag on a sheet just made: press, first move, later moves
+//   action_probe points FILE    "Загрузить точки из файла" onto the default sheet, after the
+//                               reference: a bare std::from_chars pass over the file's bytes
+//
+// Prints its figures as "name=milliseconds" lines; every time runs from the event that starts the
+// action until the event loop has painted what it changed. Before the action measured, the
+// program gets a user's pause after the actions that lead to it.
+
+#include <QApplication>
+#include <QPushButton>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "app/form1.h"
+#include "bench_support.h"
+#include "platform/app_look.h"
+
+using namespace vemora;
+using namespace vemora::bench;
+
+namespace {
+
+// Between the actions that prepare the one measured and that one, the pause of a quick user.
+constexpr int kUserPauseMs = 200;
+
+void print(const char* name, double value) {
+    std::printf("%s=%.4f\n", name, value);
+}
+
+// The buttons that lead to the action measured, each followed by a user's pause.
+void prepare(Form1& form, std::initializer_list<int> buttons) {
+    for (int button : buttons) {
+        clickMs(form.command(button));
+        pause(kUserPauseMs);
+    }
+}
+
+void drag(Form1& form) {
+    const DragTimes times = fillDrag(form);
+    print("press_ms", times.press);
+    print("first_move_ms", times.firstMove);
+    print("later_move_ms", median(times.laterMoves));
+    print("release_ms", times.release);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) return 2;
+    const char* action = argv[1];
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyProgramLook(app);
+    const bool points = std::strcmp(action, "points") == 0;
+    if (points && argc < 3) return 2;
+    SilentDialogs dialogs(points && argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    Form1 form(Services{dialogs, benchScreen(), QString()});
+    form.load();
+    settle();
+    dialogs.messages = 0;  // the start-up message
+
+    if (points) {
+        // The reference of the ratio, in this process right before the action: a bare
+        // std::from_chars pass over the same bytes in memory.
+        const PassTimes reference = FromCharsPass(argv[2]).run();
+        print("reference_ms", reference.wallMs);
+        print("reference_cpu_ms", reference.cpuMs);
+        const double cpuStart = threadCpuMs();
+        print("action_ms", clickMs(form.command(6)));
+        print("action_cpu_ms", threadCpuMs() - cpuStart);
+    } else {
+        setLargeSheetBoxes(form);
+        if (std::strcmp(action, "create") == 0) {
+            print("action_ms", clickMs(form.command(5)));
+        } else if (std::strcmp(action, "margins") == 0) {
+            prepare(form, {5});
+            print("action_ms", clickMs(form.command(7)));
+        } else if (std::strcmp(action, "undo") == 0) {
+            prepare(form, {5, 7});
+            print("action_ms", clickMs(form.command(10)));
+        } else if (std::strcmp(action, "drag") == 0) {
+            prepare(form, {5});
+            drag(form);
+        } else {
+            return 2;
+        }
+    }
+    // Any message means the action failed: no figures count then.
+    return dialogs.messages == 0 ? 0 : 1;
+}
