@@ -7,6 +7,8 @@
 //  - saving a 10000 x 10000 sheet as BMP, against a plain QFile::write of the same bytes
 //    (time_vs_write).
 
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 #include <QCheckBox>
 #include <QDir>
@@ -159,10 +161,12 @@ BENCHMARK(BM_LoadLargeBmpClick)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // "Сохранить рисунок" of a 10000 x 10000 sheet, against writing the same bytes. Argument: 0 for
 // the temporary folder (on the disk here: the safe save waits for the disk, the plain write
-// does not), 1 for /dev/shm (memory: the program's own cost alone).
+// does not), 1 for /dev/shm (memory: the program's own cost alone), 2 for the temporary folder
+// against a plain write that waits for the disk as well (fdatasync).
 void BM_SaveLargeSheetClick(benchmark::State& state) {
-    QTemporaryDir dir(state.range(0) == 0 ? QDir::tempPath() + QStringLiteral("/vemora-XXXXXX")
-                                          : QStringLiteral("/dev/shm/vemora-XXXXXX"));
+    const bool inMemory = state.range(0) == 1, referenceSyncs = state.range(0) == 2;
+    QTemporaryDir dir(inMemory ? QStringLiteral("/dev/shm/vemora-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/vemora-XXXXXX"));
     Window window(10000, 10000);
     createSheet(window.form);
     window.form.sheet()->canvas().line(0, 0, 100, 100);
@@ -181,10 +185,12 @@ void BM_SaveLargeSheetClick(benchmark::State& state) {
             QFile plain(dir.filePath(QStringLiteral("plain.bmp")));
             plain.open(QIODevice::WriteOnly);
             plain.write(bytes);
+            if (referenceSyncs && (!plain.flush() || ::fdatasync(plain.handle()) != 0))
+                state.SkipWithError("the plain write did not reach the disk");
         },
         "write_ms", "time_vs_write", false);
 }
-BENCHMARK(BM_SaveLargeSheetClick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SaveLargeSheetClick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 }  // namespace vemora::bench
