@@ -18,10 +18,10 @@
 #include <QTemporaryDir>
 #include <chrono>
 
+#include "app/form1.h"
 #include "bench_support.h"
 #include "pictures/resample_kernel.h"
 #include "platform/picture_file.h"
-#include "app/form1.h"
 #include "sheet/sheet_maker.h"
 
 namespace vemora::bench {
@@ -190,7 +190,12 @@ void BM_SaveLargeSheetClick(benchmark::State& state) {
         },
         "write_ms", "time_vs_write", false);
 }
-BENCHMARK(BM_SaveLargeSheetClick)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_SaveLargeSheetClick)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(4);
 
 }  // namespace
 }  // namespace vemora::bench

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +53,8 @@ public:
             std::uint64_t whole = eightDigits(p, room, count);
             if (count == 8) {
                 int more = 0;
-                const std::uint64_t rest = eightDigits(p + 8, std::min<std::size_t>(room - 8, 7), more);
+                const std::uint64_t rest =
+                    eightDigits(p + 8, std::min<std::size_t>(room - 8, 7), more);
                 whole = whole * kPowersOfTen[more] + rest;
                 count += more;
             }
@@ -66,11 +67,10 @@ public:
     }
 
 private:
-
     // Blank, tab, comma, CR or LF: one compare and one bit test.
     static bool isSeparator(char c) {
-        constexpr std::uint64_t kSeparators = (1ull << ' ') | (1ull << '\t') | (1ull << ',') |
-                                              (1ull << '\r') | (1ull << '\n');
+        constexpr std::uint64_t kSeparators =
+            (1ull << ' ') | (1ull << '\t') | (1ull << ',') | (1ull << '\r') | (1ull << '\n');
         const auto u = static_cast<unsigned char>(c);
         return u <= ',' && ((kSeparators >> u) & 1u) != 0;
     }
