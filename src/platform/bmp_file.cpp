@@ -13,6 +13,9 @@
 #ifdef __linux__
 #include <fcntl.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/failure.h"
 #include "platform/image_buffer.h"
@@ -431,6 +434,30 @@ QByteArray bmpHeader24(int width, int height, qint32 xPelsPerMeter, qint32 yPels
 
 namespace {
 
+#if defined(__x86_64__)
+// Four pixels at a time: their blue, green and red bytes shuffled together into twelve.
+__attribute__((target("ssse3"))) int pixelsToBgrSsse3(const QRgb* in, uchar* out, int w) {
+    const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    // Each store writes 16 bytes of which 12 count: stop while they still lie within the row.
+    for (; x + 6 <= w; x += 4)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + 3 * x),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), pick));
+    return x;
+}
+#endif
+
+// A row of 32-bit pixels as blue, green, red bytes.
+void pixelsToBgr(const QRgb* in, uchar* out, int w) {
+    int x = 0;
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) x = pixelsToBgrSsse3(in, out, w);
+#endif
+    for (; x < w; ++x) std::memcpy(out + 3 * x, in + x, 3);
+}
+
 // Sends written bytes on their way to the disk at once, while the next rows are converted, so
 // that the sync at the end of a safe save finds little left to do. Advice only.
 void startWriteBack(QIODevice& file, qint64 offset, qint64 bytes) {
@@ -452,8 +479,6 @@ bool writeBmp24(const QImage& picture, QIODevice& file, qint32 xPelsPerMeter,
     const qint64 blockRows = std::clamp<qint64>(kBlockBytes / stride, 1, h);
     const qint64 blocks = (h + blockRows - 1) / blockRows;
     auto rowsOf = [&](qint64 block) { return std::min<qint64>(blockRows, h - block * blockRows); };
-    // The buffers have one byte more than the rows: every pixel is stored as four bytes, the
-    // next pixel overwriting the fourth.
     return pipeline(
         blocks, std::size_t(blockRows * stride),
         [&](qint64 block, uchar* buffer) {
@@ -461,7 +486,7 @@ bool writeBmp24(const QImage& picture, QIODevice& file, qint32 xPelsPerMeter,
                 const auto* in = reinterpret_cast<const QRgb*>(
                     picture.constScanLine(int(h - 1 - block * blockRows - r)));
                 uchar* out = buffer + r * stride;
-                for (int x = 0; x < w; ++x) std::memcpy(out + 3 * x, in + x, 4);
+                pixelsToBgr(in, out, w);
                 std::memset(out + 3 * qint64(w), 0, std::size_t(stride - 3 * qint64(w)));
             }
             return true;
