@@ -523,36 +523,26 @@ void Canvas::clear() {
 }
 
 void Canvas::setDrawing(const QImage& image) {
-    finishJob();
-    if (image.size() != image_.size() || image.format() != kCanvasFormat)
-        throw Failure(QStringLiteral("a drawing of another size or format"));
-    QImage copy = newImage(image.size());
-    copyRect(image, copy, copy.rect());
-    replaceImage(std::move(copy));
-    blank_ = false;
-    notify(image_.rect());
+    setDrawing(QImage(image));  // shared with the caller: copied
 }
 
 void Canvas::setDrawing(QImage&& image) {
     finishJob();
-    QImage taken = std::move(image);
-    if (!taken.isDetached() || taken.bytesPerLine() != qsizetype(taken.width()) * 4) {
-        setDrawing(static_cast<const QImage&>(taken));
-        return;
-    }
-    if (taken.size() != image_.size() || taken.format() != kCanvasFormat)
+    if (image.size() != image_.size() || image.format() != kCanvasFormat)
         throw Failure(QStringLiteral("a drawing of another size or format"));
-    replaceImage(std::move(taken));
-    blank_ = false;
-    notify(image_.rect());
+    takeDrawing(std::move(image));
 }
 
 void Canvas::setDrawingResized(QImage image) {
     finishJob();
     if (image.isNull() || image.format() != kCanvasFormat)
         throw Failure(QStringLiteral("a drawing of another format"));
+    takeDrawing(std::move(image));
+}
+
+void Canvas::takeDrawing(QImage image) {
     if (!image.isDetached() || image.bytesPerLine() != qsizetype(image.width()) * 4) {
-        // Shared with someone else: the canvas draws on pixels of its own.
+        // Held by someone else too, or rows with padding: the canvas draws on pixels of its own.
         QImage copy = newImage(image.size());
         copyRect(image, copy, copy.rect());
         image = std::move(copy);

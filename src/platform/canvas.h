@@ -193,6 +193,8 @@ private:
     QImage newImage(const QSize& size);
     void composeInto(const QSize& size);
     void replaceImage(QImage next);
+    // The image as the finished drawing: taken over when nobody else holds it, else copied.
+    void takeDrawing(QImage image);
     void materialisePicture();
     void dropKeptTiles();
 
