@@ -20,8 +20,8 @@
 
 #include "app/form1.h"
 #include "bench_support.h"
+#include "image/picture_file.h"
 #include "pictures/resample_kernel.h"
-#include "platform/picture_file.h"
 #include "sheet/sheet_maker.h"
 
 namespace vemora::bench {

@@ -21,9 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image/picture_file.h"
 #include "pictures/resample_kernel.h"
 #include "platform/failure.h"
-#include "platform/picture_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "platform/picture_box.h"
+#include "image/picture_box.h"
 
 namespace vemora {
 

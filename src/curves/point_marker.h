@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 
 namespace vemora {
 

@@ -6,9 +6,9 @@
 #include <QSaveFile>
 #include <optional>
 
+#include "image/picture_export.h"
 #include "pictures/sheet_density.h"
 #include "platform/numbers.h"
-#include "platform/picture_export.h"
 #include "platform/tiled_printing.h"
 #include "sheet/file_dialog.h"
 #include "sheet/main_window.h"

@@ -8,9 +8,9 @@
 #include "pictures/sheet_density.h"
 #include "sheet/file_dialog.h"
 
+#include "image/picture_file.h"
 #include "platform/clipboard.h"
 #include "platform/numbers.h"
-#include "platform/picture_file.h"
 #include "sheet/conversions.h"
 #include "sheet/main_window.h"
 #include "tools/fragment_window.h"

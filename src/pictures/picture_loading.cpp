@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "sheet/file_dialog.h"
-#include "platform/picture_window.h"
+#include "image/picture_file.h"
+#include "image/picture_window.h"
 #include "pictures/resample_picture.h"
 #include "platform/numbers.h"
-#include "platform/picture_file.h"
-#include "sheet/main_window.h"
+#include "sheet/file_dialog.h"
 #include "sheet/grid.h"
+#include "sheet/main_window.h"
 #include "sheet/sheet_params.h"
 #include "sheet/snapshot.h"
 

@@ -1,7 +1,7 @@
 #include "pictures/picture_saving.h"
 
+#include "image/picture_file.h"
 #include "pictures/sheet_density.h"
-#include "platform/picture_file.h"
 #include "sheet/file_dialog.h"
 #include "sheet/main_window.h"
 

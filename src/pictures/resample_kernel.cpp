@@ -20,8 +20,8 @@
 #define VEMORA_RESAMPLE_SIMD 1
 #endif
 
+#include "image/image_buffer.h"
 #include "platform/failure.h"
-#include "platform/image_buffer.h"
 
 namespace vemora {
 

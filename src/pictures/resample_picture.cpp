@@ -3,10 +3,10 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "image/picture_window.h"
 #include "pictures/resample_kernel.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "platform/picture_window.h"
 #include "platform/random.h"
 #include "sheet/main_window.h"
 

@@ -13,4 +13,10 @@ void applyProgramLook(QApplication& app) {
     app.setFont(font);
 }
 
+QFont defaultCanvasFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(8.0);
+    return font;
+}
+
 }  // namespace vemora

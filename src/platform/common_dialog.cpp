@@ -1,6 +1,6 @@
 #include "platform/common_dialog.h"
 
-#include "platform/canvas.h"
+#include "platform/app_look.h"
 #include "platform/failure.h"
 
 namespace vemora {

@@ -3,7 +3,7 @@
 #include <QPoint>
 #include <QPointF>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "sheet/sheet_state.h"
 
 namespace vemora {

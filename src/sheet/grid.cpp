@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
 #include "sheet/main_window.h"

@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <array>
 
+#include "image/picture_box.h"
+#include "image/picture_window.h"
 #include "platform/common_dialog.h"
-#include "platform/picture_box.h"
-#include "platform/picture_window.h"
 #include "sheet/measured_points.h"
 #include "sheet/services.h"
 #include "sheet/sheet_mode.h"

@@ -1,6 +1,6 @@
 #include "sheet/margin_check.h"
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "platform/numbers.h"
 #include "sheet/conversions.h"
 #include "sheet/main_window.h"

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "image/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "platform/picture_window.h"
 #include "sheet/conversions.h"
 #include "sheet/grid.h"
 #include "sheet/main_window.h"

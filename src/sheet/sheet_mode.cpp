@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/picture_box.h"
+#include "image/picture_box.h"
 #include "sheet/main_window.h"
 
 namespace vemora {

@@ -1,6 +1,6 @@
 #include "sheet/snapshot.h"
 
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "sheet/main_window.h"
 
 namespace vemora {

@@ -2,7 +2,7 @@
 
 #include <QScrollBar>
 
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "platform/clipboard.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "about/form3.h"
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 #include "support/mouse.h"

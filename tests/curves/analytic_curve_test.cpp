@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "curves/analytic_curve.h"
+#include "image/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
-#include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

@@ -22,8 +22,8 @@
 
 #include "curves/data_points.h"
 #include "curves/point_marker.h"
+#include "image/picture_window.h"
 #include "platform/failure.h"
-#include "platform/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

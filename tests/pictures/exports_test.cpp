@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "platform/picture_file.h"
+#include "image/picture_file.h"
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"

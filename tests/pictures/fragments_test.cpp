@@ -23,10 +23,10 @@
 #include <functional>
 #include <vector>
 
+#include "image/picture_file.h"
+#include "image/picture_window.h"
 #include "pictures/picture_loading.h"
-#include "platform/picture_window.h"
 #include "platform/clipboard.h"
-#include "platform/picture_file.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

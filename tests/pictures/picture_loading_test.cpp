@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "image/picture_window.h"
 #include "pictures/picture_loading.h"
-#include "platform/picture_window.h"
 #include "pictures/resample_kernel.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"

@@ -15,8 +15,8 @@
 #include <csignal>
 #include <functional>
 
-#include "platform/picture_window.h"
-#include "platform/picture_file.h"
+#include "image/picture_file.h"
+#include "image/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "platform/failure.h"
 #include "sheet/grid.h"
 #include "sheet/margin_check.h"

@@ -2,8 +2,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "platform/picture_window.h"
-#include "platform/canvas.h"
+#include "image/canvas.h"
+#include "image/picture_window.h"
 #include "sheet/grid.h"
 #include "sheet/sheet_maker.h"
 #include "support/form_fixture.h"

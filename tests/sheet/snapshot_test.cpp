@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <random>
 
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "sheet/snapshot.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"

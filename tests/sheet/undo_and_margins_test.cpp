@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "sheet/margin_check.h"
 #include "sheet/snapshot.h"
 #include "support/form_fixture.h"

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

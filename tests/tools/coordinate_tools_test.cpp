@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 #include "support/mouse.h"

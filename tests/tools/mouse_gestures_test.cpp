@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 #include "platform/clipboard.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/picture_box.h"
+#include "image/picture_box.h"
 
 class QScrollBar;
 

@@ -1,4 +1,4 @@
-#include "platform/picture_file.h"
+#include "image/picture_file.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -6,11 +6,11 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "platform/bmp_file.h"
+#include "image/bmp_file.h"
+#include "image/gif_file.h"
+#include "image/image_buffer.h"
+#include "image/png_file.h"
 #include "platform/failure.h"
-#include "platform/gif_file.h"
-#include "platform/image_buffer.h"
-#include "platform/png_file.h"
 
 namespace vemora {
 

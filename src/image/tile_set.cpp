@@ -1,4 +1,4 @@
-#include "platform/tile_set.h"
+#include "image/tile_set.h"
 
 #include <algorithm>
 #include <cstring>

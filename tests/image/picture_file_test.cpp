@@ -1,4 +1,4 @@
-#include "platform/picture_file.h"
+#include "image/picture_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "image/png_file.h"
 #include "platform/clipboard.h"
 #include "platform/failure.h"
-#include "platform/png_file.h"
 #include "support/image_checks.h"
 
 namespace vemora {

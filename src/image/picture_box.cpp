@@ -1,4 +1,4 @@
-#include "platform/picture_box.h"
+#include "image/picture_box.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/image_buffer.h"
+#include "image/image_buffer.h"
 
 #include <sys/mman.h>
 

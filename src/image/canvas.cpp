@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "image/canvas.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "image/image_buffer.h"
 #include "platform/failure.h"
-#include "platform/image_buffer.h"
 #include "platform/numbers.h"
 
 namespace vemora {
@@ -175,12 +175,6 @@ struct Canvas::KeptTiles {
         });
     }
 };
-
-QFont defaultCanvasFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(8.0);
-    return font;
-}
 
 Canvas::Canvas(int width, int height, QColor backColor)
     : image_(allocateFilledImage(width, height, backColor)),

@@ -1,4 +1,4 @@
-#include "platform/canvas.h"
+#include "image/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <random>
 #include <vector>
 
+#include "image/image_buffer.h"
+#include "image/picture_box.h"
 #include "platform/failure.h"
-#include "platform/image_buffer.h"
-#include "platform/picture_box.h"
 #include "support/image_checks.h"
 
 namespace vemora {

@@ -1,4 +1,4 @@
-#include "platform/gif_file.h"
+#include "image/gif_file.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/canvas.h"
+#include "image/canvas.h"
 
 namespace vemora {
 

@@ -1,4 +1,4 @@
-#include "platform/picture_density.h"
+#include "image/picture_density.h"
 
 namespace vemora {
 

@@ -14,8 +14,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/image_buffer.h"
-#include "platform/tile_set.h"
+#include "image/image_buffer.h"
+#include "image/tile_set.h"
+#include "platform/app_look.h"
 
 namespace vemora {
 
@@ -226,8 +227,5 @@ private:
     std::uint64_t referenceStamp_ = 0;
     TileSet damage_;
 };
-
-// The default font of picture controls and of the sheet.
-QFont defaultCanvasFont();
 
 }  // namespace vemora

@@ -1,4 +1,4 @@
-#include "platform/picture_export.h"
+#include "image/picture_export.h"
 
 #include <zlib.h>
 
@@ -6,8 +6,8 @@
 #include <QSaveFile>
 #include <vector>
 
+#include "image/picture_density.h"
 #include "platform/failure.h"
-#include "platform/picture_density.h"
 
 namespace vemora {
 

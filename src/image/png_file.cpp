@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "image/png_file.h"
 
 #include <QByteArray>
 #include <QIODevice>

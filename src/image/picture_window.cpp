@@ -1,4 +1,4 @@
-#include "platform/picture_window.h"
+#include "image/picture_window.h"
 
 #include <QPalette>
 #include <QResizeEvent>

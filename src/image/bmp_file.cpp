@@ -1,4 +1,4 @@
-#include "platform/bmp_file.h"
+#include "image/bmp_file.h"
 
 #include <QFileDevice>
 #include <QIODevice>
@@ -17,9 +17,9 @@
 #include <immintrin.h>
 #endif
 
+#include "image/image_buffer.h"
+#include "image/picture_file.h"
 #include "platform/failure.h"
-#include "platform/image_buffer.h"
-#include "platform/picture_file.h"
 
 namespace vemora {
 
