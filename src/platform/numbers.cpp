@@ -20,8 +20,8 @@ constexpr double kAllWhole = 4503599627370496.0;
 // (2^103). The tie itself goes up, because FLT_MAX has an odd mantissa.
 constexpr double kSingleOverflow = static_cast<double>(std::numeric_limits<float>::max()) + 0x1p103;
 
-[[noreturn]] void fail(const char* what) {
-    throw Failure(QString::fromLatin1(what));
+[[noreturn]] void fail(const char* what, FailureReason reason) {
+    throw Failure(QString::fromLatin1(what), reason);
 }
 
 // The general number form with `digits` significant digits. std::to_chars does the rounding
@@ -103,7 +103,7 @@ std::int16_t toInt16(double value) {
     const double rounded = roundHalfEven(value);
     if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
           rounded <= std::numeric_limits<std::int16_t>::max()))
-        fail("value out of the 16-bit integer range");
+        fail("value out of the 16-bit integer range", FailureReason::OutOfRange);
     return static_cast<std::int16_t>(rounded);
 }
 
@@ -111,30 +111,31 @@ std::int32_t toInt32(double value) {
     const double rounded = roundHalfEven(value);
     if (!(rounded >= std::numeric_limits<std::int32_t>::min() &&
           rounded <= std::numeric_limits<std::int32_t>::max()))
-        fail("value out of the 32-bit integer range");
+        fail("value out of the 32-bit integer range", FailureReason::OutOfRange);
     return static_cast<std::int32_t>(rounded);
 }
 
 float toSingle(double value) {
     // Checked before the cast: converting a double beyond the float range is undefined.
-    if (!(std::fabs(value) < kSingleOverflow)) fail("value out of the 32-bit real range");
+    if (!(std::fabs(value) < kSingleOverflow))
+        fail("value out of the 32-bit real range", FailureReason::OutOfRange);
     return static_cast<float>(value);
 }
 
 double checkedDiv(double numerator, double denominator) {
-    if (denominator == 0.0) fail("division by zero");
+    if (denominator == 0.0) fail("division by zero", FailureReason::BadParameters);
     const double result = numerator / denominator;
-    if (!std::isfinite(result)) fail("division overflow");
+    if (!std::isfinite(result)) fail("division overflow", FailureReason::OutOfRange);
     return result;
 }
 
 double parseReal(const QString& text) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) fail("empty number");
+    if (trimmed.isEmpty()) fail("empty number", FailureReason::BadParameters);
     bool ok = false;
     const double value = QLocale().toDouble(trimmed, &ok);
     // QLocale also reads "inf" and "nan"; neither is a number a text box may hold.
-    if (!ok || !std::isfinite(value)) fail("not a number");
+    if (!ok || !std::isfinite(value)) fail("not a number", FailureReason::BadParameters);
     return value;
 }
 

@@ -7,6 +7,7 @@
 #include "image/picture_box.h"
 #include "image/picture_window.h"
 #include "platform/common_dialog.h"
+#include "platform/trap.h"
 #include "sheet/measured_points.h"
 #include "sheet/services.h"
 #include "sheet/sheet_mode.h"
@@ -108,13 +109,12 @@ private:
 // Runs an action's body in the one trap of the program: a failure shows message (title
 // "Vemora", OK) and ends the body. Returns whether the body ran to its end.
 template <typename Body>
-bool trap(MainWindow& form, const QString& message, Body&& body);
+bool trap(MainWindow& form, const QString& message, Body&& body,
+          OnMemoryShortage memory = OnMemoryShortage::ActionMessage);
 
 }  // namespace vemora
 
-#include "platform/trap.h"
-
 template <typename Body>
-bool vemora::trap(MainWindow& form, const QString& message, Body&& body) {
-    return vemora::trap(form.dialogs(), message, std::forward<Body>(body));
+bool vemora::trap(MainWindow& form, const QString& message, Body&& body, OnMemoryShortage memory) {
+    return vemora::trap(form.dialogs(), message, std::forward<Body>(body), memory);
 }

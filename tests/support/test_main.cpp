@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "platform/app_look.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // Settings and other per-user files go to a test location, never the user's own.
+    // Settings and other per-user files go to a test location, never the user's own; the
+    // settings to a folder of this process's own, since the tests run in several processes at
+    // once and some rewrite them.
     QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings(QDir::tempPath() +
+                                 QStringLiteral("/vemora-qttest-settings-XXXXXX"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication::setQuitOnLastWindowClosed(false);
     vemora::applyProgramLook(app);
     ::testing::InitGoogleTest(&argc, argv);
