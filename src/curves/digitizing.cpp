@@ -63,12 +63,15 @@ public:
 
     void leftPressed(float x, float y) override {
         // The point maps by the boxes as they read now, as a press would after any action.
-        trap(form_, kEnterDataCorrectly, [&] {
-            readSheetParams(form_);
-            const QPointF world = sheetToWorldUnrounded(form_.state(), x, y);
-            form_.measuredPoints().addDigitized(
-                {world.x(), world.y(), pixelUnder(form_.sheet()->canvas(), x, y)});
-        });
+        trap(
+            form_, kEnterDataCorrectly,
+            [&] {
+                readSheetParams(form_);
+                const QPointF world = sheetToWorldUnrounded(form_.state(), x, y);
+                form_.measuredPoints().addDigitized(
+                    {world.x(), world.y(), pixelUnder(form_.sheet()->canvas(), x, y)});
+            },
+            OnMemoryShortage::SayMemoryShort);
         showMarkers(form_);
         showCount(form_);
     }
@@ -156,8 +159,9 @@ void saveDigitizedPoints(MainWindow& form) {
     }
     const std::optional<QString> fileName = form.dialogs().chooseFile(savePointsRequest(form));
     if (!fileName) return;
-    const bool written = trap(form, kWriteFailed,
-                              [&] { writeWholeFile(*fileName, pointsFileBytes(form, *fileName)); });
+    const bool written = trap(
+        form, kWriteFailed, [&] { writeWholeFile(*fileName, pointsFileBytes(form, *fileName)); },
+        OnMemoryShortage::SayMemoryShort);
     if (written)
         showPassingMessage(form,
                            QStringLiteral("Точки (%1) записаны в %2.").arg(count).arg(*fileName));

@@ -8,6 +8,7 @@
 
 #include "image/picture_density.h"
 #include "platform/failure.h"
+#include "platform/file_writing.h"
 
 namespace vemora {
 
@@ -29,12 +30,12 @@ QImage opaquePicture(const QImage& picture) {
 // table at the end.
 class PdfStream {
 public:
-    explicit PdfStream(QSaveFile& file) : file_(file) {}
+    explicit PdfStream(QIODevice& file) : file_(file) {}
 
     qint64 position() const { return position_; }
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
     void write(const char* data, qint64 size) {
-        if (file_.write(data, size) != size) cannotWrite(file_.fileName(), file_.errorString());
+        writeAll(file_, data, size);
         position_ += size;
     }
     void beginObject(int number) {
@@ -59,7 +60,7 @@ public:
     }
 
 private:
-    QSaveFile& file_;
+    QIODevice& file_;
     qint64 position_ = 0;
     std::vector<qint64> offsets_;
 };
@@ -114,35 +115,9 @@ QByteArray pdfNumber(double value) {
     return text;
 }
 
-}  // namespace
-
-double pixelsToPoints(int pixels, double pixelsPerCm) {
-    return pixels / pixelsPerCm * kPointsPerCm;
-}
-
-void savePicturePng(const QImage& picture, const QString& fileName, int pelsPerMeterX,
-                    int pelsPerMeterY) {
-    const QImage opaque = opaquePicture(picture);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(fileName, file.errorString());
-    QImageWriter writer(&file, "png");
-    // Qt's quality 80 is zlib level 1: a noisy 4000 x 4000 scan is written in about a quarter of
-    // the default level's time for a file some 10 % larger, a grid sheet in 80 % of it.
-    writer.setQuality(80);
-    if (!writer.write(withDensity(opaque, pelsPerMeterX, pelsPerMeterY)))
-        cannotWrite(fileName, writer.errorString());
-    if (!file.commit()) cannotWrite(fileName, file.errorString());
-}
-
-void savePicturePdf(const QImage& picture, const QString& fileName, QSizeF sizePoints) {
-    const QImage opaque = opaquePicture(picture);
-    if (!(sizePoints.width() > 0 && sizePoints.height() > 0))
-        throw Failure(QStringLiteral("no page size"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) cannotWrite(fileName, file.errorString());
-    const QByteArray width = pdfNumber(sizePoints.width());
-    const QByteArray height = pdfNumber(sizePoints.height());
-
+// One page showing the picture stretched over a media box of width x height points.
+void writePdf(QIODevice& file, const QImage& opaque, const QByteArray& width,
+              const QByteArray& height) {
     PdfStream pdf(file);
     // The binary comment tells transfer programs that the file is not text.
     pdf.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -165,7 +140,34 @@ void savePicturePdf(const QImage& picture, const QString& fileName, QSizeF sizeP
                       "endstream");
     pdf.object(7, "<< /Producer (Vemora) /Creator (Vemora) >>");
     pdf.finish(1, 7);
-    if (!file.commit()) cannotWrite(fileName, file.errorString());
+}
+
+}  // namespace
+
+double pixelsToPoints(int pixels, double pixelsPerCm) {
+    return pixels / pixelsPerCm * kPointsPerCm;
+}
+
+void savePicturePng(const QImage& picture, const QString& fileName, int pelsPerMeterX,
+                    int pelsPerMeterY) {
+    const QImage opaque = opaquePicture(picture);
+    writeFileSafely(fileName, [&](QSaveFile& file) {
+        QImageWriter writer(&file, "png");
+        // Qt's quality 80 is zlib level 1: a noisy 4000 x 4000 scan is written in about a quarter
+        // of the default level's time for a file some 10 % larger, a grid sheet in 80 % of it.
+        writer.setQuality(80);
+        if (!writer.write(withDensity(opaque, pelsPerMeterX, pelsPerMeterY)))
+            cannotWrite(fileName, writer.errorString());
+    });
+}
+
+void savePicturePdf(const QImage& picture, const QString& fileName, QSizeF sizePoints) {
+    const QImage opaque = opaquePicture(picture);
+    if (!(sizePoints.width() > 0 && sizePoints.height() > 0))
+        throw Failure(QStringLiteral("no page size"));
+    const QByteArray width = pdfNumber(sizePoints.width());
+    const QByteArray height = pdfNumber(sizePoints.height());
+    writeFileSafely(fileName, [&](QSaveFile& file) { writePdf(file, opaque, width, height); });
 }
 
 }  // namespace vemora

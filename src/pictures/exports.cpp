@@ -8,6 +8,7 @@
 
 #include "image/picture_export.h"
 #include "pictures/sheet_density.h"
+#include "platform/file_writing.h"
 #include "platform/numbers.h"
 #include "platform/tiled_printing.h"
 #include "sheet/file_dialog.h"
@@ -68,58 +69,64 @@ bool confirmPages(MainWindow& form, const PrintTiling& tiling, QSizeF pageCm) {
 
 // A printer that prints to a PDF file gets it through a file that appears only complete.
 void printToPdfFile(const QPrinter& printer, const QImage& sheet, double kX, double kY) {
-    QSaveFile file(printer.outputFileName());
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("cannot write %1").arg(printer.outputFileName()));
-    {
+    writeFileSafely(printer.outputFileName(), [&](QSaveFile& file) {
+        // The writer ends the document when it goes, before the file is checked and committed.
         QPdfWriter writer(&file);
         writer.setResolution(printer.resolution());
         writer.setPageLayout(printer.pageLayout());
         writer.setTitle(printer.docName());
         writer.setCreator(QStringLiteral("Vemora"));
         printPictureTiled(writer, sheet, kX, kY);
-    }
-    if (!file.commit())
-        throw Failure(QStringLiteral("cannot write %1").arg(printer.outputFileName()));
+    });
 }
 
 }  // namespace
 
 void exportPngAction(MainWindow& form) {
-    trap(form, kWriteFailed, [&] {
-        const auto name = askExportName(form, kPngFilter, QStringLiteral("png"));
-        if (!name) return;
-        const PixelDensity density = sheetDensity(form.state());
-        savePicturePng(form.sheet()->image(), *name, density.perMetreX, density.perMetreY);
-    });
+    trap(
+        form, kWriteFailed,
+        [&] {
+            const auto name = askExportName(form, kPngFilter, QStringLiteral("png"));
+            if (!name) return;
+            const PixelDensity density = sheetDensity(form.state());
+            savePicturePng(form.sheet()->image(), *name, density.perMetreX, density.perMetreY);
+        },
+        OnMemoryShortage::SayMemoryShort);
 }
 
 void exportPdfAction(MainWindow& form) {
-    trap(form, kWriteFailed, [&] {
-        const auto name = askExportName(form, kPdfFilter, QStringLiteral("pdf"));
-        if (!name) return;
-        const QImage& sheet = form.sheet()->image();
-        const SheetState& s = form.state();
-        const QSizeF page(pixelsToPoints(sheet.width(), s.kX),
-                          pixelsToPoints(sheet.height(), s.kY));
-        savePicturePdf(sheet, *name, page);
-    });
+    trap(
+        form, kWriteFailed,
+        [&] {
+            const auto name = askExportName(form, kPdfFilter, QStringLiteral("pdf"));
+            if (!name) return;
+            const QImage& sheet = form.sheet()->image();
+            const SheetState& s = form.state();
+            const QSizeF page(pixelsToPoints(sheet.width(), s.kX),
+                              pixelsToPoints(sheet.height(), s.kY));
+            savePicturePdf(sheet, *name, page);
+        },
+        OnMemoryShortage::SayMemoryShort);
 }
 
 void printAction(MainWindow& form) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Vemora"));
     if (!form.dialogs().choosePrinter(printer)) return;
-    trap(form, kPrintFailed, [&] {
-        const QImage& sheet = form.sheet()->image();
-        const double kX = form.state().kX, kY = form.state().kY;
-        const QSizeF pageCm = printableAreaCm(printer);
-        if (!confirmPages(form, tilePicture(sheet.size(), kX, kY, pageCm), pageCm)) return;
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            printToPdfFile(printer, sheet, kX, kY);
-        else
-            printPictureTiled(printer, sheet, kX, kY);
-    });
+    trap(
+        form, kPrintFailed,
+        [&] {
+            const QImage& sheet = form.sheet()->image();
+            const double kX = form.state().kX, kY = form.state().kY;
+            const QSizeF pageCm = printableAreaCm(printer);
+            if (!confirmPages(form, tilePicture(sheet.size(), kX, kY, pageCm), pageCm)) return;
+            if (printer.outputFormat() == QPrinter::PdfFormat &&
+                !printer.outputFileName().isEmpty())
+                printToPdfFile(printer, sheet, kX, kY);
+            else
+                printPictureTiled(printer, sheet, kX, kY);
+        },
+        OnMemoryShortage::SayMemoryShort);
 }
 
 }  // namespace vemora

@@ -1,0 +1,177 @@
+// Every writer of the program on a disk that fills up while it writes: the action says that it
+// failed and the earlier file stays byte for byte. A file size limit stands in for the full disk
+// (a write past it fails as a write to a full disk does); scripts/faults does the same on a
+// real full file system.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "platform/calibration_store.h"
+#include "platform/file_writing.h"
+#include "support/file_bytes.h"
+#include "support/form_fixture.h"
+#include "support/limits.h"
+
+namespace vemora::test {
+namespace {
+
+// What the earlier file holds; more than the few bytes the limit lets through.
+const QByteArray kEarlier = QByteArray("the earlier file, which must survive ").repeated(8);
+
+class FullDiskTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        start();
+        dialogs.messages.clear();
+    }
+
+    QString earlierFile(const QString& name) {
+        const QString path = dir_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kEarlier);
+        return path;
+    }
+    QAction* action(const char* name) {
+        return form->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QStringList filesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(FullDiskTest, EveryWriterFailsWithItsMessageAndKeepsTheEarlierFile) {
+    struct Writer {
+        const char* file;
+        const char* message;
+        std::function<void(const QString&)> run;
+    };
+    const auto viaDialog = [this](const char* name) {
+        return [this, name](const QString& path) {
+            dialogs.files.push_back(path);
+            action(name)->trigger();
+        };
+    };
+    const Writer writers[] = {
+        {"sheet.png", "Ошибка записи файла", viaDialog("actExportPng")},
+        {"sheet.pdf", "Ошибка записи файла", viaDialog("actExportPdf")},
+        {"points.txt", "Ошибка записи файла", viaDialog("actSavePoints")},
+        {"points.csv", "Ошибка записи файла", viaDialog("actSavePoints")},
+        {"sheet.bmp", "Ошибка записи файла",
+         [this](const QString& path) {
+             dialogs.files.push_back(path);
+             form->command(8)->click();
+         }},
+        {"fragment.bmp", "Ошибка чтения или записи файла",
+         [this](const QString& path) {
+             form->option(17)->setChecked(true);
+             dialogs.files.push_back(path);
+             form->command(11)->click();
+         }},
+        {"printed.pdf", "Ошибка печати",
+         [this](const QString& path) {
+             // A page the sheet fits on, so that nothing is asked first.
+             dialogs.printers.push_back([path](QPrinter& printer) {
+                 printer.setOutputFormat(QPrinter::PdfFormat);
+                 printer.setOutputFileName(path);
+                 printer.setPageSize(QPageSize(QPageSize::A4));
+                 printer.setPageOrientation(QPageLayout::Landscape);
+                 printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+             });
+             action("actPrint")->trigger();
+         }},
+    };
+    // Two points to save.
+    form->measuredPoints().addDigitized({1500, 10, QPoint(100, 100)});
+    form->measuredPoints().addDigitized({1600, 12, QPoint(140, 90)});
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.file);
+        dialogs.messages.clear();
+        const QString path = earlierFile(QString::fromUtf8(writer.file));
+        {
+            // The few bytes let through stay in the file's buffer until its last flush.
+            const FileSizeLimit fullDisk(16);
+            writer.run(path);
+        }
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(writer.message));
+        EXPECT_EQ(readAll(path), kEarlier);
+        EXPECT_FALSE(form->statusLine()->text().contains(QStringLiteral("записаны")));
+        // Nothing half written is left beside it.
+        EXPECT_EQ(filesInFolder().filter(QString::fromUtf8(writer.file)).size(), 1)
+            << qPrintable(filesInFolder().join(QLatin1Char(' ')));
+    }
+}
+
+TEST_F(FullDiskTest, TheSameWritersWriteWhenThereIsRoom) {
+    // The limit itself is not what fails them: with room to spare every file is replaced.
+    const QString png = earlierFile(QStringLiteral("sheet.png"));
+    const QString pdf = earlierFile(QStringLiteral("sheet.pdf"));
+    {
+        const FileSizeLimit roomy(64 << 20);
+        dialogs.files.push_back(png);
+        action("actExportPng")->trigger();
+        dialogs.files.push_back(pdf);
+        action("actExportPdf")->trigger();
+    }
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(readAll(png).startsWith("\x89PNG"));
+    EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
+}
+
+TEST(SafeFileWritingTest, AWriterThatDoesNotCheckItsWritesIsCaughtBeforeTheCommit) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("file.txt"));
+    writeWholeFile(path, kEarlier);
+    {
+        const FileSizeLimit fullDisk(16);
+        // Writes whose results nobody looks at, as the toolkit's picture writers do.
+        EXPECT_THROW(
+            writeFileSafely(
+                path, [](QSaveFile& file) { file.write("a small file, kept in the buffer"); }),
+            Failure);
+        EXPECT_THROW(writeWholeFile(path, QByteArray(100000, 'x')), Failure);
+    }
+    EXPECT_EQ(readAll(path), kEarlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.txt")});
+    // A failure thrown by the writer itself throws the new file away as well.
+    EXPECT_THROW(writeFileSafely(path,
+                                 [](QSaveFile& file) {
+                                     file.write("half");
+                                     throw Failure(QStringLiteral("the writer gave up"));
+                                 }),
+                 Failure);
+    EXPECT_EQ(readAll(path), kEarlier);
+}
+
+TEST(SafeFileWritingTest, TheScreenCalibrationIsNotLostOnAFullDisk) {
+    ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
+    const QString file = QSettings(QStringLiteral("Vemora"), QStringLiteral("Vemora")).fileName();
+    QFile::remove(file);
+    ASSERT_TRUE(storeScreenCalibration(ScreenCalibration{37.25, 37.5, 1920, 1080}));
+    const QByteArray stored = readAll(file);
+    ASSERT_FALSE(stored.isEmpty());
+    {
+        const FileSizeLimit fullDisk(16);
+        EXPECT_FALSE(storeScreenCalibration(ScreenCalibration{40, 40, 1920, 1080}));
+    }
+    EXPECT_EQ(readAll(file), stored);
+    const auto read = readScreenCalibration();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->kX, 37.25);
+    QFile::remove(file);
+}
+
+}  // namespace
+}  // namespace vemora::test
