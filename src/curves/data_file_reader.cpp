@@ -1,12 +1,14 @@
 #include "curves/data_file_reader.h"
 
-#include <QFile>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/file_reading.h"
 
 namespace vemora {
 
@@ -19,6 +21,9 @@ namespace {
 constexpr std::size_t kBlockBytes = VEMORA_DATA_FILE_BUFFER_BYTES;
 // The longest token the reader accepts as a number; a longer one fails as not a number.
 constexpr std::size_t kMaxTokenBytes = 4096;
+// The longest header line the reader passes over: a longer one belongs to no data file (a file
+// of a megabyte without a line end is not one to wait for).
+constexpr std::size_t kMaxHeaderLineBytes = std::size_t{1} << 20;
 constexpr int kShortDigits = 15;  // whole numbers converted directly
 // Bytes after the end of what was read, for reading words of eight bytes at the last ones.
 constexpr std::size_t kWordSlack = 16;
@@ -27,8 +32,8 @@ bool isDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
 
-Failure readFailure(const char* what) {
-    return Failure(QString::fromLatin1(what));
+Failure readFailure(const char* what, FailureReason reason = FailureReason::BadData) {
+    return Failure(QString::fromLatin1(what), reason);
 }
 
 }  // namespace
@@ -61,12 +66,17 @@ bool parseDataValue(const char* begin, const char* end, double& value) {
 }
 
 DataFileReader::DataFileReader(const QString& fileName) {
-    file_ = std::fopen(QFile::encodeName(fileName).constData(), "rb");
-    if (file_ == nullptr) throw readFailure("cannot open the data file");
     // Room for a block behind the longest token still to be taken, and for reading a word of
-    // eight bytes past the end of what was read.
+    // eight bytes past the end of what was read. Made before the file is opened, so that a
+    // lack of memory leaves nothing open.
     buffer_.resize(kBlockBytes + kMaxTokenBytes + 1 + kWordSlack);
     next_ = end_ = buffer_.data();
+    const int handle = openRegularFile(fileName);
+    file_ = ::fdopen(handle, "rb");
+    if (file_ == nullptr) {
+        ::close(handle);
+        throw Failure(QStringLiteral("cannot open the data file"), FailureReason::OutOfMemory);
+    }
 }
 
 DataFileReader::~DataFileReader() {
@@ -81,7 +91,8 @@ bool DataFileReader::refill() {
     const std::size_t room = std::min(kBlockBytes, buffer_.size() - kWordSlack - kept);
     const std::size_t read = std::fread(front + kept, 1, room, file_);
     if (read == 0) {
-        if (std::ferror(file_)) throw readFailure("cannot read the data file");
+        if (std::ferror(file_))
+            throw readFailure("cannot read the data file", FailureReason::ReadError);
         ended_ = true;
     }
     next_ = front;
@@ -96,12 +107,16 @@ std::string DataFileReader::skipLines(int count) {
         if (next_ == end_ && !refill())
             throw readFailure("the data file has fewer header lines than needed");
         // The line's bytes up to CR or LF, block by block.
+        std::size_t length = 0;
         for (;;) {
             const char* p = next_;
             while (p != end_ && *p != '\n' && *p != '\r') ++p;
             const std::size_t room = kMaxTokenBytes - std::min(kMaxTokenBytes, line.size());
             line.append(next_, std::min(room, std::size_t(p - next_)));
+            length += std::size_t(p - next_);
             next_ = p;
+            if (length > kMaxHeaderLineBytes)
+                throw readFailure("a header line of the data file is too long");
             if (p != end_ || !refill()) break;
         }
         if (next_ == end_) continue;  // the last line, without an end

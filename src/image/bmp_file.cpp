@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -34,8 +36,8 @@ constexpr qint64 kBlockBytes = qint64(1) << 20;
 
 enum Compression : quint32 { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
-[[noreturn]] void refuse(const char* why) {
-    throw Failure(QStringLiteral("not a readable BMP file: %1").arg(QLatin1String(why)));
+[[noreturn]] void refuse(const char* why, FailureReason reason = FailureReason::Damaged) {
+    throw Failure(QStringLiteral("not a readable BMP file: %1").arg(QLatin1String(why)), reason);
 }
 
 quint16 u16(const uchar* p) {
@@ -60,36 +62,52 @@ void put32(uchar* p, quint32 v) {
 // Runs produce(block, buffer) on a second thread up to two blocks ahead of consume(block,
 // buffer) on this one, for blocks 0 .. count - 1, so that the file's reads or writes overlap the
 // conversion of the rows. Either returning false stops both; the result says whether all ran.
-// A single block runs on this thread alone.
+// A single block, or no thread to spare, runs on this thread alone. A failure thrown on the
+// second thread is thrown again here.
 template <typename Produce, typename Consume>
 bool pipeline(qint64 count, std::size_t bufferBytes, Produce produce, Consume consume) {
     std::vector<uchar> buffers[2] = {std::vector<uchar>(bufferBytes + 1),
                                      std::vector<uchar>(count > 1 ? bufferBytes + 1 : 0)};
-    if (count <= 1)
-        return count < 1 || (produce(0, buffers[0].data()) && consume(0, buffers[0].data()));
+    const auto oneThread = [&] {
+        for (qint64 b = 0; b < count; ++b)
+            if (!produce(b, buffers[0].data()) || !consume(b, buffers[0].data())) return false;
+        return true;
+    };
+    if (count <= 1) return oneThread();
     std::mutex mutex;
     std::condition_variable changed;
     qint64 produced = 0, consumed = 0;
     bool stopped = false;
-    std::thread producer([&] {
-        for (qint64 b = 0; b < count; ++b) {
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return b - consumed < 2 || stopped; });
-                if (stopped) return;
+    std::exception_ptr producerError;
+    std::thread producer;
+    try {
+        producer = std::thread([&] {
+            for (qint64 b = 0; b < count; ++b) {
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return b - consumed < 2 || stopped; });
+                    if (stopped) return;
+                }
+                bool ok = false;
+                try {
+                    ok = produce(b, buffers[b % 2].data());
+                } catch (...) {
+                    producerError = std::current_exception();
+                }
+                {
+                    std::lock_guard lock(mutex);
+                    if (ok)
+                        produced = b + 1;
+                    else
+                        stopped = true;
+                }
+                changed.notify_all();
+                if (!ok) return;
             }
-            const bool ok = produce(b, buffers[b % 2].data());
-            {
-                std::lock_guard lock(mutex);
-                if (ok)
-                    produced = b + 1;
-                else
-                    stopped = true;
-            }
-            changed.notify_all();
-            if (!ok) return;
-        }
-    });
+        });
+    } catch (const std::system_error&) {
+        return oneThread();
+    }
     bool ok = true;
     for (qint64 b = 0; b < count && ok; ++b) {
         {
@@ -97,7 +115,19 @@ bool pipeline(qint64 count, std::size_t bufferBytes, Produce produce, Consume co
             changed.wait(lock, [&] { return produced > b || stopped; });
             ok = produced > b;
         }
-        if (ok) ok = consume(b, buffers[b % 2].data());
+        if (ok) {
+            try {
+                ok = consume(b, buffers[b % 2].data());
+            } catch (...) {
+                {
+                    std::lock_guard lock(mutex);
+                    stopped = true;
+                }
+                changed.notify_all();
+                producer.join();
+                throw;
+            }
+        }
         {
             std::lock_guard lock(mutex);
             if (ok)
@@ -108,6 +138,7 @@ bool pipeline(qint64 count, std::size_t bufferBytes, Produce produce, Consume co
         changed.notify_all();
     }
     producer.join();
+    if (producerError) std::rethrow_exception(producerError);
     return ok;
 }
 
@@ -204,7 +235,7 @@ Layout readLayout(const QByteArray& headBytes, qint64 fileSize) {
     }
     if (l.width <= 0 || l.height <= 0) refuse("no pixels");
     if (qint64(l.width) * l.height > qint64(kMaxPictureSide) * kMaxPictureSide)
-        refuse("more pixels than the largest sheet");
+        refuse("more pixels than the largest sheet", FailureReason::TooLarge);
 
     qint64 paletteOffset = kFileHeaderBytes + infoSize;
     const bool fields = l.compression == kBitFields || l.compression == kAlphaBitFields;
@@ -399,11 +430,12 @@ bool looksLikeBmp(const QByteArray& head) {
 
 QImage readBmp(QIODevice& file) {
     const qint64 fileSize = file.size();
-    if (!file.seek(0)) refuse("cannot read the file");
+    if (!file.seek(0)) refuse("cannot read the file", FailureReason::ReadError);
     const Layout l = readLayout(file.read(std::min(fileSize, kHeadBytes)), fileSize);
     QImage image = l.hasAlpha ? QImage(l.width, l.height, QImage::Format_ARGB32)
                               : allocateImage(l.width, l.height);
-    if (image.isNull()) throw Failure(QStringLiteral("out of memory for a picture"));
+    if (image.isNull())
+        throw Failure(QStringLiteral("out of memory for a picture"), FailureReason::OutOfMemory);
     if (l.compression == kRle8 || l.compression == kRle4)
         readRuns(file, l, image);
     else

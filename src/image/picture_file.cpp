@@ -11,6 +11,9 @@
 #include "image/image_buffer.h"
 #include "image/png_file.h"
 #include "platform/failure.h"
+#include "platform/file_names.h"
+#include "platform/file_reading.h"
+#include "platform/file_writing.h"
 
 namespace vemora {
 
@@ -21,8 +24,30 @@ bool tooManyPixels(QSize size) {
     return qint64(size.width()) * size.height() > qint64(kMaxPictureSide) * kMaxPictureSide;
 }
 
-[[noreturn]] void cannotRead(const QString& fileName, const QString& why) {
-    throw Failure(QStringLiteral("cannot read picture %1: %2").arg(fileName, why));
+[[noreturn]] void cannotRead(const QString& fileName, const QString& why,
+                             FailureReason reason = FailureReason::Damaged) {
+    throw Failure(
+        QStringLiteral("cannot read picture %1: %2").arg(fileNameForDisplay(fileName), why),
+        reason);
+}
+
+[[noreturn]] void tooLarge(const QString& fileName) {
+    throw Failure(QStringLiteral("picture too large: %1").arg(fileNameForDisplay(fileName)),
+                  FailureReason::TooLarge);
+}
+
+// Why a reader refused a picture: content that no reader knows, a picture that would not fit in
+// the memory left (its reader allocates it itself and says no more than that it failed), or a
+// damaged file.
+FailureReason readerRefusal(QIODevice& device, const QImageReader& reader, QSize size) {
+    if (reader.error() == QImageReader::UnsupportedFormatError) return FailureReason::NotPicture;
+    if (device.seek(0) && QImageReader::imageFormat(&device).isEmpty())
+        return FailureReason::NotPicture;
+    if (size.isValid() && !size.isEmpty()) {
+        const QImage room(size, QImage::Format_ARGB32);
+        if (room.isNull()) return FailureReason::OutOfMemory;
+    }
+    return FailureReason::Damaged;
 }
 
 // What the readers say while they work: the JPEG reader tells of a file cut short or damaged
@@ -73,14 +98,14 @@ bool anyUnwritten(const QImage& image) {
 }
 
 QImage readWithQt(QIODevice& device, const QString& fileName, const QByteArray& gifBytes) {
+    // The device has no name (it was opened by its bytes): the reader goes by the content.
     QImageReader reader(&device);
     // Room for the largest sheet (32767 x 32767 at 4 bytes a pixel), in megabytes.
     reader.setAllocationLimit(4 * 1024 + 1);
     // A side beyond the sheet's limit is refused later, where the size becomes a scroll range,
     // with the picture already on the sheet; here only the memory it needs counts.
     const QSize size = reader.size();
-    if (size.isValid() && tooManyPixels(size))
-        throw Failure(QStringLiteral("picture too large: %1").arg(fileName));
+    if (size.isValid() && tooManyPixels(size)) tooLarge(fileName);
     const QByteArray format = reader.format();
     if (!gifBytes.isEmpty() && !gifFirstPictureComplete(gifBytes))
         cannotRead(fileName, QStringLiteral("the file ends before its picture does"));
@@ -101,13 +126,15 @@ QImage readWithQt(QIODevice& device, const QString& fileName, const QByteArray& 
         read = reader.read(&picture);
         messages = collected.messages();
     }
-    if (!read || picture.isNull()) cannotRead(fileName, reader.errorString());
+    if (!read || picture.isNull()) {
+        picture = QImage();  // its memory counts for the reader's, not against it
+        cannotRead(fileName, reader.errorString(), readerRefusal(device, reader, size));
+    }
     if ((format == "jpeg" || format == "jpg") && picturePartlyMissing(messages))
         cannotRead(fileName, messages.join(QLatin1Char(' ')));
     if (marked && picture.constBits() == markedBits && anyUnwritten(picture))
         cannotRead(fileName, QStringLiteral("the reader left pixels unwritten"));
-    if (tooManyPixels(picture.size()))
-        throw Failure(QStringLiteral("picture too large: %1").arg(fileName));
+    if (tooManyPixels(picture.size())) tooLarge(fileName);
     return picture;
 }
 
@@ -115,12 +142,11 @@ QImage readWithQt(QIODevice& device, const QString& fileName, const QByteArray& 
 
 QImage loadPicture(const QString& fileName) {
     if (fileName.isEmpty()) return QImage();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        cannotRead(fileName, file.errorString());
+    QFile file;
+    openRegularFile(file, fileName, QIODevice::ReadOnly | QIODevice::Unbuffered);
     const QByteArray head = file.read(6);
     if (looksLikeBmp(head)) return readBmp(file);
-    if (!file.seek(0)) cannotRead(fileName, file.errorString());
+    if (!file.seek(0)) cannotRead(fileName, file.errorString(), FailureReason::ReadError);
     if (head.startsWith("\x89PNG") && !pngChunksWithinFile(file))
         cannotRead(fileName, QStringLiteral("the file ends before its picture does"));
     if (head.startsWith("GIF8")) {
@@ -136,19 +162,22 @@ QImage loadPicture(const QString& fileName) {
 void savePictureBmp(const QImage& picture, const QString& fileName, qint32 xPelsPerMeter,
                     qint32 yPelsPerMeter) {
     if (picture.isNull()) throw Failure(QStringLiteral("no picture to save"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
     // Palette, grey and alpha pictures are stored as the opaque colours Qt converts them to.
     const QImage opaque = picture.format() == QImage::Format_RGB32
                               ? picture
                               : picture.convertToFormat(QImage::Format_RGB32);
     // 0 keeps the density the picture carries (72 dots per inch when it has none).
     auto density = [](qint32 given, int own) { return given != 0 ? given : own != 0 ? own : 2834; };
-    if (!writeBmp24(opaque, file, density(xPelsPerMeter, opaque.dotsPerMeterX()),
-                    density(yPelsPerMeter, opaque.dotsPerMeterY())) ||
-        !file.commit())
-        throw Failure(QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+    // Blocks go to the file as they are converted: no buffer of the device in between.
+    writeFileSafely(
+        fileName,
+        [&](QSaveFile& file) {
+            if (!writeBmp24(opaque, file, density(xPelsPerMeter, opaque.dotsPerMeterX()),
+                            density(yPelsPerMeter, opaque.dotsPerMeterY())))
+                throw Failure(
+                    QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString()));
+        },
+        QIODevice::Unbuffered);
 }
 
 }  // namespace vemora

@@ -145,6 +145,18 @@ TEST_F(DataFileReaderTest, FewerThanSixLinesFail) {
     }
 }
 
+TEST_F(DataFileReaderTest, AHeaderLineBeyondAMebibyteIsNoDataFile) {
+    const QByteArray records("1 2\r\n");
+    // The longest header line taken, one in the middle of the header.
+    const QByteArray longest(1 << 20, 'h');
+    DataFileReader taken(write("a\r\n" + longest + "\r\nc\r\nd\r\ne\r\nf\r\n" + records));
+    taken.skipLines(6);
+    EXPECT_EQ(taken.readValue(), 1);
+    // One byte more, and the reading stops there rather than wait for a line end.
+    DataFileReader refused(write("a\r\n" + longest + "h\r\nc\r\nd\r\ne\r\nf\r\n" + records));
+    EXPECT_THROW(refused.skipLines(6), Failure);
+}
+
 TEST_F(DataFileReaderTest, ValueThatIsNotANumberFails) {
     for (const char* token :
          {"abc",  "12a",   "a12",    "1e",  "e5",    "1.2.3",   "--1", "+-1",
