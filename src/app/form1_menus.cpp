@@ -27,13 +27,17 @@ QAction* addMenuAction(QMenu* menu, QWidget* window, const char* name, const QSt
     window->addAction(action);
     action->setObjectName(QString::fromLatin1(name));
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    QObject::connect(action, &QAction::triggered, window, [slot](bool checked) {
+    auto* form = qobject_cast<MainWindow*>(window);
+    Q_ASSERT(form != nullptr);
+    QObject::connect(action, &QAction::triggered, window, [form, slot](bool checked) {
         BusyCursor busy;
-        if constexpr (std::is_invocable_v<Slot, bool>) {
-            slot(checked);
-        } else {
-            slot();
-        }
+        guardAction(form->dialogs(), [&] {
+            if constexpr (std::is_invocable_v<Slot, bool>) {
+                slot(checked);
+            } else {
+                slot();
+            }
+        });
     });
     return action;
 }

@@ -85,7 +85,7 @@ void drawSelectedCurve(MainWindow& form) {
     if (!finished) {
         points.finish();
         form.sheet()->refresh();
-        form.dialogs().messageBox(kEnterDataCorrectly, kButtonsOk, kMessageTitle);
+        reportFailure(form.dialogs(), kEnterDataCorrectly);
     }
 }
 

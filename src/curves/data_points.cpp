@@ -100,7 +100,7 @@ void loadDataPoints(MainWindow& form) {
     const bool finished = trap(form, QString(), [&] { plotFile(form, points); });
     points.finish();
     form.sheet()->refresh();
-    if (!finished) form.dialogs().messageBox(kFileReadError, kButtonsOk, kMessageTitle);
+    if (!finished) reportFailure(form.dialogs(), kFileReadError);
 }
 
 }  // namespace vemora

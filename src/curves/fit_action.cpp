@@ -44,8 +44,9 @@ std::optional<FitPoints> pointsToFit(MainWindow& form) {
     switch (measured.current()) {
         case MeasuredPoints::Source::DataFile: {
             const DataFileRecords& records = measured.dataFile();
-            if (!trap(form, QStringLiteral("Ошибка чтения данных из файла"),
-                      [&] { readDataFile(records, points); }))
+            if (!trap(
+                    form, QStringLiteral("Ошибка чтения данных из файла"),
+                    [&] { readDataFile(records, points); }, OnMemoryShortage::SayMemoryShort))
                 return std::nullopt;
             points.source =
                 QStringLiteral("точки файла «%1»").arg(QFileInfo(records.fileName).fileName());
@@ -115,9 +116,8 @@ void message(MainWindow& form, const QString& text) {
     form.dialogs().messageBox(text, kButtonsOk, kMessageTitle);
 }
 
-}  // namespace
-
-void fitCurveAction(MainWindow& form) {
+// The points, the fit, the curve and the report.
+void fitAndReport(MainWindow& form) {
     const std::optional<FitPoints> read = pointsToFit(form);
     if (!read) return;
     const FitPoints& points = *read;
@@ -138,6 +138,15 @@ void fitCurveAction(MainWindow& form) {
     form.text(23)->setText(formatDouble(k.k3));
     drawSelectedCurve(form);
     message(form, report(form, *outcome.fit, points));
+}
+
+}  // namespace
+
+void fitCurveAction(MainWindow& form) {
+    // Millions of points may need more memory than there is: the fit then says so and ends
+    // before it writes anything.
+    trap(
+        form, QString(), [&] { fitAndReport(form); }, OnMemoryShortage::SayMemoryShort);
 }
 
 }  // namespace vemora

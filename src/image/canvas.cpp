@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "image/image_buffer.h"
@@ -331,20 +332,26 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
         changed != nullptr ? changed->blocks() : std::vector<QRect>{image_.rect()};
     std::int64_t bytes = 0;
     for (const QRect& run : runs) bytes += std::int64_t(run.width()) * run.height() * 4;
+    bool copying = false;
     if (when == CopyTime::InBackground && bytes >= kBackgroundCopyBytes) {
         // The worker holds both images, so that neither buffer goes while it copies; it lets
         // them go before it reports that it is done, so that both are private again then.
-        job_ = std::async(std::launch::async, [rows, runs = std::move(runs), keepFrom = from,
-                                               keepTo = image_]() mutable {
-                   for (const QRect& run : runs) rows.copy(run);
-                   keepFrom = QImage();
-                   keepTo = QImage();
-               }).share();
-        jobWritesImage_ = true;
-        source.job_ = job_;
-    } else {
-        for (const QRect& run : runs) rows.copy(run);
+        try {
+            job_ = std::async(std::launch::async, [rows, runs, keepFrom = from,
+                                                   keepTo = image_]() mutable {
+                       for (const QRect& run : runs) rows.copy(run);
+                       keepFrom = QImage();
+                       keepTo = QImage();
+                   }).share();
+            jobWritesImage_ = true;
+            source.job_ = job_;
+            copying = true;
+        } catch (const std::system_error&) {
+            // No thread to spare: copied here.
+        }
     }
+    if (!copying)
+        for (const QRect& run : runs) rows.copy(run);
     dropKeptTiles();
     picture_ = QImage();
     pictureIsImage_ = true;
@@ -395,8 +402,8 @@ void Canvas::replaceImage(QImage next) {
     dropKeptTiles();
 }
 
-void Canvas::prepareImage(QSize size) {
-    if (prepared_.size() != size) prepared_ = PreparedImage(size.width(), size.height());
+void Canvas::prepareImage(QSize size, PreparedImage::FaultIn faultIn) {
+    if (prepared_.size() != size) prepared_ = PreparedImage(size.width(), size.height(), faultIn);
 }
 
 QImage Canvas::newImage(const QSize& size) {

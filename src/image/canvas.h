@@ -104,12 +104,17 @@ public:
 
     // The next image buffer of that size the canvas needs is made ready on a worker thread from
     // now on (PreparedImage), while the caller does other work: for a large image sure to come.
-    void prepareImage(QSize size);
+    // Fails (Failure, FailureReason::OutOfMemory) when the system cannot give the memory.
+    void prepareImage(QSize size,
+                      PreparedImage::FaultIn faultIn = PreparedImage::FaultIn::OnWorker);
+    // Drops a prepared buffer nobody will take, giving its memory back to the system.
+    void giveBackPreparedImage() { prepared_.giveBack(); }
 
     // User scale: (left, top) is the top-left corner, (right, bottom) the bottom-right corner of
     // the image. top > bottom makes y grow upward.
     void setScale(double left, double top, double right, double bottom);
     void setPixelScale();  // one unit a pixel, origin at the top-left pixel
+    bool hasPixelScale() const { return pixelScale_; }
     double scaleLeft() const { return scaleLeft_; }
     double scaleTop() const { return scaleTop_; }
     double scaleWidth() const { return scaleWidth_; }

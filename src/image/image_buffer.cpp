@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,6 +36,10 @@ struct Buffer {
     std::size_t capacity = 0;
 };
 
+[[noreturn]] void outOfMemory() {
+    throw Failure(QStringLiteral("out of memory for an image"), FailureReason::OutOfMemory);
+}
+
 std::size_t roundToHugePages(std::size_t bytes) {
     return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
@@ -44,12 +50,27 @@ bool fits(std::size_t capacity, std::size_t bytes) {
     return capacity >= bytes && capacity - capacity / 5 <= bytes;
 }
 
+// One huge page more than the capacity, trimmed by the caller; nothing when the system refuses.
+// The memory is accounted for now (no MAP_NORESERVE): a size the system cannot give is refused
+// here, where the action can still report it, not later when its pages are first touched.
+void* mapWithRoom(std::size_t capacity) {
+    void* mapped = mmap(nullptr, capacity + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
+void releaseKeptBuffers();
+
 Buffer mapBuffer(std::size_t bytes) {
     const std::size_t capacity = roundToHugePages(bytes);
     // Mapped one huge page larger and trimmed, so that the buffer starts on a huge page.
-    void* mapped = mmap(nullptr, capacity + kHugePage, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (mapped == MAP_FAILED) throw Failure(QStringLiteral("out of memory for an image"));
+    void* mapped = mapWithRoom(capacity);
+    if (mapped == nullptr) {
+        // Memory is short: the buffers kept for reuse go back to the system first.
+        releaseKeptBuffers();
+        mapped = mapWithRoom(capacity);
+        if (mapped == nullptr) outOfMemory();
+    }
     const auto start = reinterpret_cast<std::uintptr_t>(mapped);
     const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
     if (aligned > start) munmap(mapped, aligned - start);
@@ -84,9 +105,19 @@ public:
         std::vector<Buffer> evicted;
         {
             std::lock_guard lock(mutex_);
-            keep(buffer, evicted);
+            if (givenBack_.erase(buffer.data) > 0) {
+                evicted.push_back(buffer);
+            } else {
+                keep(buffer, evicted);
+            }
         }
         for (const Buffer& b : evicted) unmapBuffer(b);
+    }
+
+    // The buffer starting there goes back to the system when it is given, not into the cache.
+    void giveBackWhenGiven(const uchar* data) {
+        std::lock_guard lock(mutex_);
+        givenBack_.insert(data);
     }
 
     KeptImageBuffers kept() {
@@ -142,12 +173,17 @@ private:
     std::mutex mutex_;
     std::vector<Buffer> kept_;  // oldest first
     std::size_t keptBytes_ = 0;
+    std::set<const uchar*> givenBack_;
 };
 
 // Never destroyed: a worker may still hand in a buffer while the program ends.
 BufferCache& cache() {
     static BufferCache* instance = new BufferCache;
     return *instance;
+}
+
+void releaseKeptBuffers() {
+    cache().release();
 }
 
 void returnBuffer(void* info) {
@@ -162,7 +198,7 @@ QImage wrapBuffer(const Buffer& buffer, int width, int height) {
                  info);
     if (image.isNull()) {
         returnBuffer(info);
-        throw Failure(QStringLiteral("out of memory for an image"));
+        outOfMemory();
     }
     return image;
 }
@@ -171,7 +207,7 @@ std::size_t imageBytes(int width, int height) {
     if (width <= 0 || height <= 0) throw Failure(QStringLiteral("image size must be positive"));
     const std::size_t bytesPerLine = std::size_t(width) * 4;
     if (bytesPerLine > std::size_t(std::numeric_limits<qsizetype>::max()) / std::size_t(height))
-        throw Failure(QStringLiteral("image too large"));
+        throw Failure(QStringLiteral("image too large"), FailureReason::TooLarge);
     return bytesPerLine * std::size_t(height);
 }
 
@@ -181,7 +217,7 @@ QImage allocateImage(int width, int height) {
     const std::size_t bytes = imageBytes(width, height);
     if (bytes < kLargeImageBytes) {
         QImage image(width, height, kCanvasFormat);
-        if (image.isNull()) throw Failure(QStringLiteral("out of memory for an image"));
+        if (image.isNull()) outOfMemory();
         return image;
     }
     Buffer buffer = cache().take(bytes);
@@ -209,6 +245,11 @@ QImage copyImage(const QImage& source) {
     return copy;
 }
 
+void giveBackWhenReleased(const QImage& image) {
+    if (image.isNull() || std::size_t(image.sizeInBytes()) < kLargeImageBytes) return;
+    cache().giveBackWhenGiven(image.constBits());
+}
+
 struct PreparedImage::Work {
     std::mutex mutex;
     std::condition_variable done;
@@ -217,7 +258,7 @@ struct PreparedImage::Work {
     Buffer buffer;
 };
 
-PreparedImage::PreparedImage(int width, int height) : size_(width, height) {
+PreparedImage::PreparedImage(int width, int height, FaultIn when) : size_(width, height) {
     if (width <= 0 || height <= 0) {
         size_ = QSize();
         return;
@@ -231,24 +272,35 @@ PreparedImage::PreparedImage(int width, int height) : size_(width, height) {
         work_->finished = true;
         return;
     }
-    std::thread([work = work_, bytes] {
-        Buffer buffer{};
-        try {
-            buffer = mapBuffer(bytes);
+    // Mapped here, so that memory the system cannot give fails now, before the caller has
+    // changed anything; only the first touch of its pages is left to the worker.
+    work_->buffer = mapBuffer(bytes);
+    if (when == FaultIn::WhenWritten) {
+        work_->finished = true;
+        return;
+    }
+    try {
+        std::thread([work = work_] {
+            Buffer buffer{};
+            {
+                std::lock_guard lock(work->mutex);
+                buffer = work->buffer;
+            }
             faultIn(buffer);
-        } catch (const Failure&) {
-            buffer = Buffer{};  // take() allocates again and reports it
-        }
-        bool abandoned = false;
-        {
-            std::lock_guard lock(work->mutex);
-            work->buffer = buffer;
-            work->finished = true;
-            abandoned = work->abandoned;
-        }
-        work->done.notify_all();
-        if (abandoned && buffer.data != nullptr) cache().give(buffer);
-    }).detach();
+            bool abandoned = false;
+            {
+                std::lock_guard lock(work->mutex);
+                work->finished = true;
+                abandoned = work->abandoned;
+                if (abandoned) work->buffer = Buffer{};
+            }
+            work->done.notify_all();
+            if (abandoned) cache().give(buffer);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the pages are touched where the image is first written.
+        work_->finished = true;
+    }
 }
 
 PreparedImage::~PreparedImage() {
@@ -265,6 +317,20 @@ PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept {
         work_ = std::move(other.work_);
     }
     return *this;
+}
+
+// Once the worker is done with it, so that the memory is back with the system on return.
+void PreparedImage::giveBack() {
+    size_ = QSize();
+    if (!work_) return;
+    Buffer buffer{};
+    {
+        std::unique_lock lock(work_->mutex);
+        work_->done.wait(lock, [this] { return work_->finished; });
+        buffer = std::exchange(work_->buffer, Buffer{});
+    }
+    if (buffer.data != nullptr) unmapBuffer(buffer);
+    work_.reset();
 }
 
 // A buffer nobody takes is kept for reuse, now or when the worker is done with it.
@@ -292,7 +358,6 @@ QImage PreparedImage::take() {
         buffer = std::exchange(work_->buffer, Buffer{});
     }
     work_.reset();
-    if (buffer.data == nullptr) return allocateImage(size.width(), size.height());
     return wrapBuffer(buffer, size.width(), size.height());
 }
 

@@ -25,14 +25,22 @@ QImage allocateFilledImage(int width, int height, QColor fill);
 // would place a large image in ordinary pages).
 QImage copyImage(const QImage& image);
 
-// A buffer for one width x height image made ready ahead of time: when no kept buffer fits, a
-// worker thread allocates it on huge pages and faults it in while the caller goes on. take()
-// gives the image (every pixel undefined, as allocateImage), waiting for the worker if it has
-// not finished; a buffer never taken is kept for reuse. Small images are simply allocated.
+// The buffer of this large image goes back to the system once no image uses it any more, rather
+// than being kept for reuse: memory that an attempt refused for lack of memory had taken.
+void giveBackWhenReleased(const QImage& image);
+
+// A buffer for one width x height image made ready ahead of time: when no kept buffer fits, it
+// is mapped at once (Failure, with FailureReason::OutOfMemory, when the system cannot give it)
+// and a worker thread faults it in while the caller goes on. take() gives the image (every
+// pixel undefined, as allocateImage), waiting for the worker if it has not finished; a buffer
+// never taken is kept for reuse, unless given back. Small images are simply allocated by take().
 class PreparedImage {
 public:
+    // Whether a worker faults the buffer in ahead, or the first writes of its image do.
+    enum class FaultIn { OnWorker, WhenWritten };
+
     PreparedImage() = default;
-    PreparedImage(int width, int height);
+    PreparedImage(int width, int height, FaultIn when = FaultIn::OnWorker);
     ~PreparedImage();
     PreparedImage(PreparedImage&& other) noexcept;
     PreparedImage& operator=(PreparedImage&& other) noexcept;
@@ -40,6 +48,9 @@ public:
     bool isEmpty() const { return size_.isEmpty(); }
     QSize size() const { return size_; }
     QImage take();  // throws Failure as allocateImage; afterwards the preparation is empty
+    // Drops the preparation; its buffer goes back to the system instead of being kept (once a
+    // worker still touching it is done).
+    void giveBack();
 
     struct Work;  // shared with the worker thread
 

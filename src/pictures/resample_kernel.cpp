@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -526,29 +528,56 @@ QImage resampleImage(const QImage& source, const ResampleSettings& settings,
     const std::int32_t middle = parallel ? picH / 2 : picH;
     std::atomic<std::int32_t> stopBefore{picH};
     std::int32_t upperFailure = -1, upperDone = middle, lowerDone = 0;
+    const auto computeUpperHalf = [&] {
+        RandomGenerator upper = start;
+        upper.skip(std::uint64_t(middle) * std::uint64_t(columns.drawsPerRow));
+        upperFailure = computeRows(job, middle, picH, upper, stopBefore, nullptr, upperDone);
+    };
+    // The upper half's own failure (memory for its scratch rows), passed on by this thread.
+    std::exception_ptr upperError;
     std::thread worker;
     if (parallel) {
-        worker = std::thread([&] {
-            RandomGenerator upper = start;
-            upper.skip(std::uint64_t(middle) * std::uint64_t(columns.drawsPerRow));
-            upperFailure = computeRows(job, middle, picH, upper, stopBefore, nullptr, upperDone);
-        });
+        try {
+            worker = std::thread([&] {
+                try {
+                    computeUpperHalf();
+                } catch (...) {
+                    upperError = std::current_exception();
+                    stopBefore.store(0);
+                }
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: this thread does the upper half after the lower.
+        }
     }
     RandomGenerator lower = start;
     std::int32_t lowerFailure = -1;
-    try {
-        lowerFailure = computeRows(job, 0, middle, lower, stopBefore, &afterRow, lowerDone);
-    } catch (...) {
-        // The caller's own work after a row failed: stop the other half and pass it on, the
-        // generator standing after the rows done.
+    const auto passOn = [&](const std::exception_ptr& error) {
+        // Stop the other half and pass the failure on, the generator standing after the rows
+        // of the lower half done.
         stopBefore.store(0);
         if (worker.joinable()) worker.join();
         random = start;
         random.skip(std::uint64_t(lowerDone) * std::uint64_t(columns.drawsPerRow));
-        throw;
+        std::rethrow_exception(error);
+    };
+    try {
+        lowerFailure = computeRows(job, 0, middle, lower, stopBefore, &afterRow, lowerDone);
+    } catch (...) {
+        // The caller's own work after a row failed, or no memory for the scratch rows.
+        passOn(std::current_exception());
     }
     if (lowerFailure >= 0) stopBefore.store(lowerFailure);
-    if (worker.joinable()) worker.join();
+    if (worker.joinable()) {
+        worker.join();
+    } else if (parallel && lowerFailure < 0) {
+        try {
+            computeUpperHalf();
+        } catch (...) {
+            upperError = std::current_exception();
+        }
+    }
+    if (upperError) passOn(upperError);
 
     std::int32_t failedRow = lowerFailure;
     if (failedRow < 0 && upperFailure >= 0) failedRow = upperFailure;

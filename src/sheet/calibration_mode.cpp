@@ -135,25 +135,30 @@ private:
     // and reads the boxes back into the shared record, so that the next press maps by them.
     bool apply() {
         std::optional<Calibration> result;
-        const bool done = trap(form_, kEnterDataCorrectly, [&] {
-            readSheetParams(form_);
-            const SheetState& s = form_.state();
-            const Canvas& sheet = form_.sheet()->canvas();
-            CalibrationInput input;
-            input.xAxis = {clicks_[0], clicks_[1]};
-            input.yAxis = {clicks_[2], clicks_[3]};
-            input.Xmin = s.Xmin;
-            input.Xmax = s.Xmax;
-            input.Ymin = s.Ymin;
-            input.Ymax = s.Ymax;
-            // Sheet units start at the sheet's bottom-left corner.
-            input.sheetWidthCm = sheet.scaleLeft() + sheet.scaleWidth();
-            input.sheetHeightCm = sheet.scaleTop();
-            result = solveCalibration(input);
-        });
+        const bool done = trap(
+            form_, kEnterDataCorrectly,
+            [&] {
+                readSheetParams(form_);
+                const SheetState& s = form_.state();
+                const Canvas& sheet = form_.sheet()->canvas();
+                CalibrationInput input;
+                input.xAxis = {clicks_[0], clicks_[1]};
+                input.yAxis = {clicks_[2], clicks_[3]};
+                input.Xmin = s.Xmin;
+                input.Xmax = s.Xmax;
+                input.Ymin = s.Ymin;
+                input.Ymax = s.Ymax;
+                // Sheet units start at the sheet's bottom-left corner.
+                input.sheetWidthCm = sheet.scaleLeft() + sheet.scaleWidth();
+                input.sheetHeightCm = sheet.scaleTop();
+                result = solveCalibration(input);
+            },
+            OnMemoryShortage::SayMemoryShort);
         if (!done) return false;
         writeBoxes(*result);
-        trap(form_, kEnterDataCorrectly, [&] { readSheetParams(form_); });
+        trap(
+            form_, kEnterDataCorrectly, [&] { readSheetParams(form_); },
+            OnMemoryShortage::SayMemoryShort);
         showPassingMessage(form_, QStringLiteral("Калибровка выполнена: MX = %1, MY = %2. "
                                                  "«Проверить отступы» покажет рамку графика.")
                                       .arg(formatSingle(result->MX), formatSingle(result->MY)));

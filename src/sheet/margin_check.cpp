@@ -34,11 +34,16 @@ void drawMarginLines(Canvas& sheet, const SheetState& s) {
 }
 
 void checkMargins(MainWindow& form) {
-    trap(form, kBadParameters, [&] {
-        takeSnapshot(form);
-        readSheetParams(form);
-        drawMarginLines(form.sheet()->canvas(), form.state());
-    });
+    // No message is given for this action: a parameter that cannot be read is told as for data
+    // typed by coordinates, a lack of memory as a lack of memory.
+    trap(
+        form, kBadParameters,
+        [&] {
+            takeSnapshot(form);
+            readSheetParams(form);
+            drawMarginLines(form.sheet()->canvas(), form.state());
+        },
+        OnMemoryShortage::SayMemoryShort);
 }
 
 }  // namespace vemora

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <optional>
+#include <utility>
 
 #include "image/picture_window.h"
 #include "platform/failure.h"
@@ -26,12 +28,99 @@ void checkSheetSize(int width, int height) {
         throw Failure(QStringLiteral("sheet larger than %1 pixels").arg(kMaxSheetSide));
 }
 
-// A snapshot of a new size needs a new buffer: it is faulted in on a worker thread while this
-// thread fills the sheet's own, so that taking the snapshot at the end only copies.
-void prepareSnapshotBuffer(MainWindow& form, QSize size) {
+// The buffers a sheet of a new size needs, the sheet's and the snapshot's, taken before anything
+// is resized: a size that memory cannot carry then fails with the sheet as it was. The sheet's
+// pages are touched as this thread fills it, the snapshot's meanwhile on a worker thread, so
+// that taking the snapshot at the end only copies.
+void reserveBuffers(MainWindow& form, QSize size) {
+    Canvas& sheet = form.sheet()->canvas();
+    if (sheet.size() != size) sheet.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
     if (!form.frmCopyLoaded()) return;
     Canvas& snapshot = form.frmCopy().picMain()->canvas();
     if (snapshot.size() != size) snapshot.prepareImage(size);
+}
+
+// What the steps from the resize on change, as it was before them.
+struct SheetBefore {
+    QSize size;
+    double scaleLeft, scaleTop, scaleRight, scaleBottom;
+    bool pixelScale;
+    QString text7, text8;
+    int vsbMaximum, hsbMaximum;
+    std::optional<std::pair<int, int>> copyMaxima;  // the snapshot window's scroll bars
+};
+
+SheetBefore sheetBefore(MainWindow& form) {
+    const Canvas& sheet = form.sheet()->canvas();
+    SheetBefore before{sheet.size(),
+                       sheet.scaleLeft(),
+                       sheet.scaleTop(),
+                       sheet.scaleLeft() + sheet.scaleWidth(),
+                       sheet.scaleTop() + sheet.scaleHeight(),
+                       sheet.hasPixelScale(),
+                       form.text(7)->text(),
+                       form.text(8)->text(),
+                       form.vsbScroll()->maximum(),
+                       form.hsbScroll()->maximum(),
+                       std::nullopt};
+    if (form.frmCopyLoaded())
+        before.copyMaxima = {form.frmCopy().vsbScroll()->maximum(),
+                             form.frmCopy().hsbScroll()->maximum()};
+    return before;
+}
+
+// Memory ran short after the size was known: the sheet goes back to what a failure before the
+// resize leaves (cleared at its size and scale, the snapshot, the boxes and the scroll ranges as
+// they were), and the memory taken for the new size goes back to the system, not to the buffers
+// kept for reuse.
+void putBack(MainWindow& form, const SheetBefore& before) {
+    PictureBox& sheet = *form.sheet();
+    Canvas& canvas = sheet.canvas();
+    canvas.giveBackPreparedImage();
+    if (form.frmCopyLoaded()) {
+        form.frmCopy().picMain()->canvas().giveBackPreparedImage();
+        if (before.copyMaxima) {
+            form.frmCopy().vsbScroll()->setMaximum(before.copyMaxima->first);
+            form.frmCopy().hsbScroll()->setMaximum(before.copyMaxima->second);
+        }
+    }
+    if (canvas.size() != before.size) {
+        giveBackWhenReleased(canvas.image());
+        sheet.setPictureSize(before.size.width(), before.size.height());
+    }
+    sheet.clear();
+    if (before.pixelScale) {
+        canvas.setPixelScale();
+    } else {
+        canvas.setScale(before.scaleLeft, before.scaleTop, before.scaleRight, before.scaleBottom);
+    }
+    sheet.refresh();
+    form.vsbScroll()->setMaximum(before.vsbMaximum);
+    form.hsbScroll()->setMaximum(before.hsbMaximum);
+    form.text(7)->setText(before.text7);
+    form.text(8)->setText(before.text8);
+    form.module().picW = canvas.width();
+    form.module().picH = canvas.height();
+}
+
+// Steps 4 to 11: the sheet at its new size, its scale, grid and snapshot.
+void buildSheet(MainWindow& form, double widthCm, double heightCm) {
+    PictureBox& sheet = *form.sheet();
+    ModuleValues& m = form.module();
+    sheet.setPictureSize(m.picW, m.picH);
+    form.vsbScroll()->setMaximum(toInt16(m.picH));
+    form.hsbScroll()->setMaximum(toInt16(m.picW));
+    form.text(7)->setText(formatInt(m.picH));
+    form.text(8)->setText(formatInt(m.picW));
+    sheet.canvas().setScale(0.0, heightCm, widthCm, 0.0);
+    drawGrid(form);
+    sheet.refresh();
+    // The snapshot picture takes the sheet's size from the snapshot itself, right below:
+    // sizing it first would copy the old snapshot into a buffer that is thrown away.
+    PictureWindow& copy = form.frmCopy();
+    copy.vsbScroll()->setMaximum(toInt16(m.picH));
+    copy.hsbScroll()->setMaximum(toInt16(m.picW));
+    takeSnapshot(form);
 }
 
 }  // namespace
@@ -48,21 +137,14 @@ void createSheet(MainWindow& form) {
         m.picH = toInt32(heightCm * double(s.kY));
         m.picW = toInt32(widthCm * double(s.kX));
         checkSheetSize(m.picW, m.picH);
-        prepareSnapshotBuffer(form, QSize(m.picW, m.picH));
-        sheet.setPictureSize(m.picW, m.picH);
-        form.vsbScroll()->setMaximum(toInt16(m.picH));
-        form.hsbScroll()->setMaximum(toInt16(m.picW));
-        form.text(7)->setText(formatInt(m.picH));
-        form.text(8)->setText(formatInt(m.picW));
-        sheet.canvas().setScale(0.0, heightCm, widthCm, 0.0);
-        drawGrid(form);
-        sheet.refresh();
-        // The snapshot picture takes the sheet's size from the snapshot itself, right below:
-        // sizing it first would copy the old snapshot into a buffer that is thrown away.
-        PictureWindow& copy = form.frmCopy();
-        copy.vsbScroll()->setMaximum(toInt16(m.picH));
-        copy.hsbScroll()->setMaximum(toInt16(m.picW));
-        takeSnapshot(form);
+        const SheetBefore before = sheetBefore(form);
+        try {
+            reserveBuffers(form, QSize(m.picW, m.picH));
+            buildSheet(form, widthCm, heightCm);
+        } catch (const std::exception& error) {
+            if (failureReason(error) == FailureReason::OutOfMemory) putBack(form, before);
+            throw;
+        }
     });
 }
 

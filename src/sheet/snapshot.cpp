@@ -28,8 +28,9 @@ void undo(MainWindow& form) {
 }
 
 void undoAction(MainWindow& form) {
-    // Undo has no message of its own; a failure (memory) leaves the sheet as it is.
-    trap(form, QString(), [&] { undo(form); });
+    // Undo has no message of its own: the sheet stays as it is, and a lack of memory is told.
+    trap(
+        form, QString(), [&] { undo(form); }, OnMemoryShortage::SayMemoryShort);
 }
 
 }  // namespace vemora
