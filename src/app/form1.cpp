@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +20,7 @@
 #include "about/form3.h"
 #include "app/caption_fit.h"
 #include "app/form1_layout.h"
+#include "app/opening_files.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
 #include "pictures/fragments.h"
@@ -250,7 +249,7 @@ void Form1::connectEvents() {
     for (const auto& [control, action] : clicks) {
         connect(control, &QAbstractButton::clicked, this, [this, action = action] {
             BusyCursor busy;
-            action(*this);
+            guardAction(dialogs(), [&] { action(*this); });
         });
     }
     connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
@@ -389,24 +388,17 @@ void Form1::showStatus() {
 }
 
 bool Form1::dropOnSheet(QEvent* event) {
-    const auto localFiles = [](const QMimeData* data) {
-        QStringList files;
-        if (data)
-            for (const QUrl& url : data->urls())
-                if (url.isLocalFile()) files << url.toLocalFile();
-        return files;
-    };
     switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (localFiles(drag->mimeData()).isEmpty()) return false;
+            if (droppedFileNames(drag->mimeData()).isEmpty()) return false;
             drag->acceptProposedAction();
             return true;
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList files = localFiles(drop->mimeData());
+            const QStringList files = droppedFileNames(drop->mimeData());
             if (files.isEmpty()) return false;
             drop->acceptProposedAction();
             // Opened once the drop is over, so that the program the files came from does not
@@ -417,16 +409,6 @@ bool Form1::dropOnSheet(QEvent* event) {
         }
         default:
             return false;
-    }
-}
-
-void Form1::openFiles(const QStringList& files) {
-    for (const QString& name : files) {
-        const QFileInfo file(name);
-        const bool data = file.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-        cd1_.answerNextFile(QDir::toNativeSeparators(file.absoluteFilePath()));
-        command(data ? 6 : 4)->click();
-        cd1_.clearFileAnswer();
     }
 }
 

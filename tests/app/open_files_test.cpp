@@ -1,5 +1,8 @@
 // Files dropped on the sheet or named on the command line, and the program's command line itself.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
@@ -8,8 +11,17 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <QBuffer>
+#include <QDir>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/file_names.h"
+#include "support/limits.h"
 
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
@@ -138,6 +150,142 @@ TEST_F(OpenFilesTest, ActionsRunUnderTheWaitCursor) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// A picture whose name is not UTF-8 (the bytes 0xFF 0xFE in it); returns the name's bytes.
+QByteArray writeOddlyNamedPicture(const QTemporaryDir& dir) {
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/graph\xff\xfe.bmp";
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 40));
+    QFile file;
+    const int handle = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_GE(handle, 0);
+    EXPECT_TRUE(file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_TRUE(picture.save(&file, "BMP"));
+    return bytes;
+}
+
+TEST_F(OpenFilesTest, ANameThatIsNotTextOpensFromTheCommandLineAndFromADrop) {
+    QByteArray bytes = writeOddlyNamedPicture(dir_);
+    // The command line as the program gets it: the bytes of the name.
+    std::vector<char*> argv{const_cast<char*>("vemora"), bytes.data()};
+    form->openFiles(parseCommandLine(int(argv.size()), argv.data()).files);
+    EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
+    EXPECT_EQ(sheetImage().size(), QSize(120, 90));
+    EXPECT_TRUE(pixelIs(sheetImage(), 3, 3, QColor(200, 30, 40)));
+
+    // A drop: the uri-list carries the bytes percent-encoded.
+    form->command(5)->click();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + bytes.toPercentEncoding("/") + "\r\n");
+    QWidget* area = form->picBox();
+    QDragEnterEvent enter(QPoint(200, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(200, 150), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &dropped);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
+    EXPECT_EQ(sheetImage().size(), QSize(120, 90));
+
+    // Shown in a message, the bytes that are no text read U+FFFD.
+    form->openFiles({fileNameFromBytes(bytes + ".missing"), picturePath_});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("graph\uFFFD\uFFFD.bmp.missing")))
+        << qPrintable(dialogs.lastMessage());
+}
+
+TEST_F(OpenFilesTest, ManyFilesGiveOneMessageNamingEachFailureWithItsReason) {
+    QFile broken(dir_.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray cut;
+    {
+        QBuffer buffer(&cut);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+    }
+    QFile shortened(dir_.filePath(QStringLiteral("cut.bmp")));
+    ASSERT_TRUE(shortened.open(QIODevice::WriteOnly));
+    shortened.write(cut.left(cut.size() / 2));
+    shortened.close();
+    const QString folder = dir_.filePath(QStringLiteral("folder.bmp"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    QStringList files{picturePath_,
+                      dir_.filePath(QStringLiteral("missing.bmp")),
+                      broken.fileName(),
+                      shortened.fileName(),
+                      folder,
+                      dataPath_};
+    form->openFiles(files);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const FakeDialogs::Message& message = dialogs.messages.front();
+    EXPECT_EQ(message.title, QStringLiteral("Vemora"));
+    EXPECT_EQ(message.buttons, kButtonsOk);
+    const QStringList lines = message.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.mid(1),
+              (QStringList{dir_.filePath(QStringLiteral("missing.bmp")) + " — не найден",
+                           broken.fileName() + " — не рисунок",
+                           shortened.fileName() + " — повреждён", folder + " — не обычный файл"}))
+        << qPrintable(message.text);
+    // The files that could be opened were: the data file plotted last over the picture.
+    EXPECT_EQ(form->state().fileName, dataPath_);
+    EXPECT_EQ(sheetImage().size(), QSize(300, 200));
+
+    // Two hundred at once: still one message, the list cut to what a screen holds.
+    dialogs.messages.clear();
+    QStringList many;
+    for (int i = 0; i < 200; ++i) many << dir_.filePath(QStringLiteral("gone-%1.bmp").arg(i));
+    form->openFiles(many);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.lastMessage().contains(QStringLiteral("200 из 200")));
+    EXPECT_TRUE(dialogs.lastMessage().endsWith(QStringLiteral("… и ещё 170")));
+
+    // One file alone keeps its action's own message.
+    dialogs.messages.clear();
+    form->openFiles({dir_.filePath(QStringLiteral("missing.bmp"))});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("Ошибка открытия файла"));
+}
+
+TEST_F(OpenFilesTest, AFileThatNeverEndsIsRefusedWithTheActionsMessage) {
+    const QString fifoPicture = dir_.filePath(QStringLiteral("pipe.png"));
+    const QString fifoData = dir_.filePath(QStringLiteral("pipe.txt"));
+    const QString zeroData = dir_.filePath(QStringLiteral("zero.txt"));
+    for (const QString& fifo : {fifoPicture, fifoData})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroData));
+    const auto child = [&] {
+        ChildChecks checks;
+        alarm(60);  // a read that never returns ends the child, and the test fails
+        struct Case {
+            QString file;
+            int command;
+            const char* message;
+        };
+        const Case cases[] = {
+            {fifoPicture, 4, "Ошибка открытия файла"},
+            {fifoData, 6, "Ошибка чтения данных из файла"},
+            {zeroData, 6, "Ошибка чтения данных из файла"},
+            {fifoPicture, 11, "Ошибка чтения или записи файла"},  // a fragment "in"
+        };
+        form->option(15)->setChecked(true);
+        for (const Case& c : cases) {
+            dialogs.messages.clear();
+            dialogs.files.push_back(c.file);
+            form->command(c.command)->click();
+            checks.expect(dialogs.messages.size() == 1 &&
+                              dialogs.lastMessage() == QString::fromUtf8(c.message),
+                          c.message);
+        }
+        checks.exit();
+    };
+    EXPECT_IN_CHILD(child());
+}
+
 TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -156,6 +304,26 @@ TEST(CommandLine, HelpAndVersionNeedNoDisplay) {
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         EXPECT_TRUE(out.contains(QString::fromLatin1(c.says)))
             << c.option << ": " << qPrintable(out);
+    }
+    // Help that cannot be written (a full disk) is a failure, not help given.
+    {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(VEMORA_PROGRAM), {QStringLiteral("--help")});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 1);
+    }
+    // The toolkit's own options go to the toolkit, which takes them when it starts.
+    {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VEMORA_PROGRAM),
+                      {QStringLiteral("-platform"), QStringLiteral("offscreen"),
+                       QStringLiteral("--version")});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_TRUE(program.readAllStandardOutput().startsWith("vemora "));
     }
     // Without a display and without an option the program says so and stops.
     QProcess program;
