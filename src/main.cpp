@@ -10,9 +10,9 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/app_look.h"
-#include "platform/program_icon.h"
 #include "platform/calibration_store.h"
 #include "platform/program_folder.h"
+#include "platform/program_icon.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
 
@@ -51,8 +51,7 @@ int main(int argc, char* argv[]) {
     }
     if (commandLine.help || commandLine.version) {
         const QString text = commandLine.help ? vemora::commandLineHelp() : vemora::versionText();
-        std::fputs(text.toLocal8Bit().constData(), stdout);
-        return 0;
+        return vemora::printText(text, stdout) ? 0 : 1;
     }
     if (!displayNamed()) {
         std::fprintf(stderr,
@@ -77,10 +76,14 @@ int main(int argc, char* argv[]) {
         app.installTranslator(&qtTexts);
 
     vemora::QtDialogs dialogs;
-    const vemora::Services services{dialogs, vemora::measurePrimaryScreen(),
+    bool calibrationRefused = false;
+    const auto calibration = vemora::readScreenCalibration(&calibrationRefused);
+    const vemora::Services services{dialogs,
+                                    vemora::measurePrimaryScreen(),
                                     vemora::programFolderFor(QApplication::applicationDirPath()),
-                                    vemora::readScreenCalibration(),
-                                    vemora::storeScreenCalibration};
+                                    calibration,
+                                    vemora::storeScreenCalibration,
+                                    calibrationRefused};
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();

@@ -26,6 +26,15 @@ TEST(CommandLineTest, OptionsAndFilesAreTold) {
     EXPECT_EQ(parse({"--colour", "--size"}).unknownOption, QStringLiteral("--colour"));
 }
 
+TEST(CommandLineTest, TheToolkitsOwnOptionsAreLeftToIt) {
+    const CommandLine line =
+        parse({"-platform", "xcb", "graph.png", "-style=Fusion", "--style", "Fusion", "-reverse",
+               "-qwindowtitle", "title.bmp", "points.txt"});
+    EXPECT_TRUE(line.unknownOption.isEmpty()) << qPrintable(line.unknownOption);
+    EXPECT_EQ(line.files, (QStringList{"graph.png", "points.txt"}));
+    EXPECT_EQ(parse({"-colour", "red"}).unknownOption, QStringLiteral("-colour"));
+}
+
 TEST(CommandLineTest, VersionNamesTheProgram) {
     EXPECT_TRUE(versionText().startsWith(QStringLiteral("vemora ")));
     EXPECT_TRUE(versionText().endsWith(QLatin1Char('\n')));
