@@ -11,6 +11,9 @@ namespace vemora {
 
 namespace {
 
+// Long enough to be read after the start-up message has been answered.
+constexpr int kStartupNoteMs = 20000;
+
 void writeDefaults(Form1& form) {
     for (const auto& row : form1_layout::textBoxes()) {
         if (row.defaultText == nullptr) {
@@ -50,6 +53,10 @@ void Form1::load() {
 
     module_.msgText = startupMessage(screen, scale);
     dialogs().messageBox(module_.msgText, kButtonsOk, kMessageTitle);
+    // A stored calibration left aside is told once the start is over, beside the message.
+    const QString note = ignoredCalibrationNote(screen, services_.screenCalibration,
+                                                services_.screenCalibrationRefused);
+    if (!note.isEmpty()) showPassingMessage(*this, note, kStartupNoteMs);
 }
 
 }  // namespace vemora

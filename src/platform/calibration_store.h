@@ -7,9 +7,13 @@
 namespace vemora {
 
 // The user's screen calibration in the program's settings (organisation and program "Vemora").
-// Reading gives nothing when none is stored or the stored one is damaged or not usable.
-std::optional<ScreenCalibration> readScreenCalibration();
-// Returns whether the settings took it.
+// Every stored number is read with its range checked (a width beyond the integers is not
+// wrapped into a plausible one); reading gives nothing when none is stored, or when the stored
+// one is damaged or not usable (isUsableCalibration), and then sets *refused.
+std::optional<ScreenCalibration> readScreenCalibration(bool* refused = nullptr);
+
+// Returns whether the settings took it. The settings file is replaced only by a complete new
+// one: on a full disk the earlier file stays as it was.
 bool storeScreenCalibration(const ScreenCalibration& calibration);
 
 }  // namespace vemora

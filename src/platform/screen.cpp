@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -57,8 +58,13 @@ double deviceSettingDpi(const QtScreenReport& qt, const std::optional<RandrAnswe
 bool isUsableCalibration(const ScreenCalibration& calibration) {
     // 2.5 mm to 0.025 mm a pixel.
     auto usable = [](double k) { return std::isfinite(k) && k >= 4.0 && k <= 400.0; };
-    return usable(calibration.kX) && usable(calibration.kY) && calibration.widthPx > 0 &&
+    return usable(calibration.kX) && usable(calibration.kY) &&
+           calibrationAxesAgree(calibration.kX, calibration.kY) && calibration.widthPx > 0 &&
            calibration.heightPx > 0;
+}
+
+bool calibrationAxesAgree(double kX, double kY) {
+    return std::max(kX, kY) <= kMaxCalibrationAxisRatio * std::min(kX, kY);
 }
 
 ScreenMetrics judgeScreenReport(const QtScreenReport& qt, const std::optional<RandrAnswer>& randr) {

@@ -19,9 +19,15 @@ struct ScreenCalibration {
     int widthPx = 0, heightPx = 0;
 };
 
-// Whether the scales are ones a real screen can have (a pixel of 0.025 to 2.5 mm) and the sizes
-// are positive; a stored calibration that is not is ignored.
+// Whether the scales are ones a real screen can have (a pixel of 0.025 to 2.5 mm, its two sides
+// differing by at most 25 %) and the sizes are positive; a stored calibration that is not is
+// ignored, and the calibration dialog does not give one.
 bool isUsableCalibration(const ScreenCalibration& calibration);
+
+// Pixels of screens are square or nearly so: a calibration whose scales differ by more than a
+// quarter measured something else.
+constexpr double kMaxCalibrationAxisRatio = 1.25;
+bool calibrationAxesAgree(double kX, double kY);
 
 // The primary screen as Qt gives it: its size in Qt's pixels, the physical size Qt gives for it
 // (which Qt makes up from a default dpi when the display reports none), the dots per inch Qt

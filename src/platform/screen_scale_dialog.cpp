@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <algorithm>
@@ -192,6 +193,7 @@ void ScreenScaleDialog::buildControls() {
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
+    okButton_ = buttons->button(QDialogButtonBox::Ok);
     grid->addWidget(buttons, 3, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -247,9 +249,17 @@ void ScreenScaleDialog::setScales(double kX, double kY, QObject* from) {
         spinHeightMm_->setValue(0);
     }
     const QLocale locale;
-    lblResult_->setText(QStringLiteral("Масштаб: kX = %1, kY = %2 пикселей на сантиметр")
-                            .arg(locale.toString(calibration_.kX, 'f', 2),
-                                 locale.toString(calibration_.kY, 'f', 2)));
+    QString result = QStringLiteral("Масштаб: kX = %1, kY = %2 пикселей на сантиметр")
+                         .arg(locale.toString(calibration_.kX, 'f', 2),
+                              locale.toString(calibration_.kY, 'f', 2));
+    // Two bars that disagree this much were not both held to the same screen.
+    const bool agree = calibrationAxesAgree(calibration_.kX, calibration_.kY);
+    if (!agree)
+        result += QStringLiteral(
+            ".\nПо горизонтали и по вертикали масштабы различаются больше чем на 25 %: "
+            "так экран не бывает. Проверьте обе полосы.");
+    lblResult_->setText(result);
+    okButton_->setEnabled(agree);
 }
 
 }  // namespace vemora

@@ -6,6 +6,7 @@
 
 class QDoubleSpinBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 
 namespace vemora {
@@ -71,6 +72,7 @@ private:
     QSpinBox* spinWidthMm_ = nullptr;
     QSpinBox* spinHeightMm_ = nullptr;
     QLabel* lblResult_ = nullptr;
+    QPushButton* okButton_ = nullptr;
 };
 
 }  // namespace vemora

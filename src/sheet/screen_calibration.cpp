@@ -11,7 +11,15 @@ void screenScaleAction(MainWindow& form) {
     const ScreenCalibration current{state.kX, state.kY, form.module().screenWidthPx,
                                     form.module().screenHeightPx};
     const auto chosen = form.dialogs().calibrateScreen(current);
-    if (!chosen || !isUsableCalibration(*chosen)) return;
+    if (!chosen) return;
+    if (!isUsableCalibration(*chosen)) {
+        form.dialogs().messageBox(
+            QStringLiteral("Масштаб экрана не принят: такого экрана не бывает (от 4 до 400 "
+                           "пикселей на сантиметр, по горизонтали и по вертикали не больше чем "
+                           "на 25 % по-разному)."),
+            kButtonsOk, kMessageTitle);
+        return;
+    }
     state.kX = toSingle(chosen->kX);
     state.kY = toSingle(chosen->kY);
     const auto& store = form.services().storeScreenCalibration;

@@ -21,6 +21,8 @@ struct Services {
     // Keeps a new calibration for later runs; returns whether it was stored. Empty: it holds for
     // this run only.
     std::function<bool(const ScreenCalibration&)> storeScreenCalibration = {};
+    // A calibration was stored but is damaged or not one a screen can have, so none is given.
+    bool screenCalibrationRefused = false;
 };
 
 }  // namespace vemora

@@ -83,10 +83,10 @@ bool SheetModes::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-void showPassingMessage(MainWindow& form, const QString& text) {
+void showPassingMessage(MainWindow& form, const QString& text, int milliseconds) {
     form.setStatusMessage(text);
     QPointer<MainWindow> window(&form);
-    QTimer::singleShot(kPassingMessageMs, &form, [window, text] {
+    QTimer::singleShot(milliseconds > 0 ? milliseconds : kPassingMessageMs, &form, [window, text] {
         if (window && window->statusMessage() == text) window->setStatusMessage(QString());
     });
 }

@@ -74,7 +74,8 @@ private:
 };
 
 // A status-line message that stays for a while after a mode has ended (the result of a
-// calibration, say) and is then taken away, unless something else has replaced it.
-void showPassingMessage(MainWindow& form, const QString& text);
+// calibration, say) and is then taken away, unless something else has replaced it. The while is
+// 8 s unless given in milliseconds.
+void showPassingMessage(MainWindow& form, const QString& text, int milliseconds = 0);
 
 }  // namespace vemora

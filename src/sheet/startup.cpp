@@ -66,6 +66,14 @@ ScreenScale screenScale(const ScreenMetrics& screen,
     return scale;
 }
 
+QString ignoredCalibrationNote(const ScreenMetrics& screen,
+                               const std::optional<ScreenCalibration>& calibration, bool refused) {
+    if (refused) return QStringLiteral("Сохранённый масштаб экрана неправдоподобен и не принят.");
+    if (calibration && !calibrationFits(screen, calibration))
+        return QStringLiteral("Сохранённый масштаб экрана не подходит к этому разрешению.");
+    return QString();
+}
+
 QString scalesLine(float kX, float kY) {
     return QStringLiteral("масштабы  kX=  ") + formatSingle(kX) + QStringLiteral("  kY=  ") +
            formatSingle(kY) + QStringLiteral("  (пиксель/сантиметр)");

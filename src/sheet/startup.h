@@ -34,6 +34,12 @@ ScreenScale screenScale(const ScreenMetrics& screen,
 // "масштабы  kX=  32  kY=  32  (пиксель/сантиметр)": the third line of the start-up message.
 QString scalesLine(float kX, float kY);
 
+// A few words for the status line after the start when a stored calibration was not taken
+// (refused: it was damaged or no screen's; otherwise one made at another resolution); empty
+// when none was stored or it was taken. The start-up message itself does not change.
+QString ignoredCalibrationNote(const ScreenMetrics& screen,
+                               const std::optional<ScreenCalibration>& calibration, bool refused);
+
 // The message that ends the start-up: the screen's size in mm and pixels and the scales, and a
 // fourth line naming the scale's source when the display's own report was not taken.
 QString startupMessage(const ScreenMetrics& screen, const ScreenScale& scale);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -106,6 +107,23 @@ TEST_F(ScreenScaleDialogTest, ScalesStayWithinWhatAScreenCanHave) {
     type(child<QDoubleSpinBox>("spinDiagonal"), QStringLiteral("0.5"));
     EXPECT_EQ(dialog.calibration().kY, ScaleBar::kMaxLength / 10);
     EXPECT_TRUE(isUsableCalibration(dialog.calibration()));
+}
+
+TEST_F(ScreenScaleDialogTest, BarsMoreThanAQuarterApartAreNoScreensAndCannotBeAccepted) {
+    QPushButton* ok = child<QDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok);
+    // 40 pixels per cm across, 32 down: a quarter apart is still a screen.
+    type(child<QDoubleSpinBox>("spinHorizontal"), QStringLiteral("400"));
+    EXPECT_TRUE(ok->isEnabled());
+    // 40.1 against 32 is not.
+    type(child<QDoubleSpinBox>("spinHorizontal"), QStringLiteral("401"));
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_TRUE(child<QLabel>("lblResult")->text().contains(QStringLiteral("25 %")));
+    EXPECT_FALSE(isUsableCalibration(dialog.calibration()));
+    // Brought back within a quarter, it can be accepted again.
+    type(child<QDoubleSpinBox>("spinVertical"), QStringLiteral("330"));
+    EXPECT_TRUE(ok->isEnabled());
+    pressOk();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ TEST(ScreenReportTest, EachSourceOfTheSizeIsRecognised) {
 
 TEST(ScreenReportTest, ACalibrationIsUsableOnlyWithScreenLikeScales) {
     EXPECT_TRUE(isUsableCalibration({32, 32, 1024, 768}));
-    EXPECT_TRUE(isUsableCalibration({4, 400, 1, 1}));
+    EXPECT_TRUE(isUsableCalibration({4, 5, 1, 1}));
+    EXPECT_TRUE(isUsableCalibration({400, 320, 1, 1}));
+    // Axes 100 : 1 or just over a quarter apart measured no screen.
+    EXPECT_FALSE(isUsableCalibration({4, 400, 1, 1}));
+    EXPECT_FALSE(isUsableCalibration({32, 40.01, 1024, 768}));
     EXPECT_FALSE(isUsableCalibration({3.9, 32, 1024, 768}));
     EXPECT_FALSE(isUsableCalibration({32, 401, 1024, 768}));
     EXPECT_FALSE(isUsableCalibration({std::nan(""), 32, 1024, 768}));

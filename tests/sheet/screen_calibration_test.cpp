@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include "platform/calibration_store.h"
+#include "sheet/startup.h"
 #include "support/form_fixture.h"
 
 namespace vemora::test {
@@ -71,6 +73,90 @@ TEST_F(ScreenCalibrationTest, ACalibrationThatCannotBeStoredStillHoldsAndSaysSo)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.endsWith(
         QStringLiteral("Сохранить их для следующих запусков не удалось.")));
+}
+
+TEST_F(ScreenCalibrationTest, ACalibrationOfNoScreenIsRefusedWithAMessage) {
+    // kX = 4 and kY = 400: a pixel a hundred times taller than wide.
+    dialogs.calibrations.push_back(ScreenCalibration{4, 400, 1024, 768});
+    calibrate();
+    EXPECT_EQ(form->state().kX, 32.0f);
+    EXPECT_EQ(form->state().kY, 32.0f);
+    EXPECT_TRUE(stored.empty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.lastMessage().startsWith(QStringLiteral("Масштаб экрана не принят")));
+}
+
+class IgnoredCalibrationTest : public FormTest {};
+
+TEST_F(IgnoredCalibrationTest, AStoredCalibrationLeftAsideIsToldInTheStatusLine) {
+    // Made at another resolution: the start-up message is the display's, as without one.
+    calibration = ScreenCalibration{40, 40, 1920, 1080};
+    start();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              startupMessage(standardScreen(), screenScale(standardScreen(), std::nullopt)));
+    EXPECT_EQ(form->state().kX, 32.0f);
+    EXPECT_TRUE(
+        form->statusLine()->text().contains(QStringLiteral("не подходит к этому разрешению")))
+        << qPrintable(form->statusLine()->text());
+
+    // One that main refused as damaged.
+    form.reset();
+    dialogs.messages.clear();
+    calibration.reset();
+    refused = true;
+    start();
+    EXPECT_TRUE(form->statusLine()->text().contains(QStringLiteral("не принят")))
+        << qPrintable(form->statusLine()->text());
+
+    // A calibration of this screen is taken, and nothing is said.
+    form.reset();
+    refused = false;
+    calibration = ScreenCalibration{40, 40, 1024, 768};
+    start();
+    EXPECT_EQ(form->state().kX, 40.0f);
+    EXPECT_FALSE(form->statusLine()->text().contains(QStringLiteral("масштаб экрана")));
+}
+
+TEST(CalibrationStoreTest, StoredNumbersAreReadWithTheirRangesChecked) {
+    const QString file = QSettings(QStringLiteral("Vemora"), QStringLiteral("Vemora")).fileName();
+    struct Case {
+        const char* kX;
+        const char* kY;
+        const char* width;
+        const char* height;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"32", "32", "1024", "768", true},
+        {"32", "32", "4294968320", "768", false},  // 2^32 + 1024: no wrapping into 1024
+        {"32", "32", "-1024", "768", false},
+        {"32", "32", "1024", "0", false},
+        {"32", "32", "1024.5", "768", false},
+        {"4", "400", "1024", "768", false},    // 100 : 1
+        {"32", "40.5", "1024", "768", false},  // more than a quarter apart
+        {"inf", "32", "1024", "768", false},
+        {"32", "32", "", "768", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        QFile::remove(file);
+        {
+            QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Vemora"));
+            settings.setValue(QStringLiteral("screen/kX"), QString::fromLatin1(c.kX));
+            settings.setValue(QStringLiteral("screen/kY"), QString::fromLatin1(c.kY));
+            settings.setValue(QStringLiteral("screen/widthPx"), QString::fromLatin1(c.width));
+            settings.setValue(QStringLiteral("screen/heightPx"), QString::fromLatin1(c.height));
+        }
+        bool refused = false;
+        const auto read = readScreenCalibration(&refused);
+        EXPECT_EQ(read.has_value(), c.taken);
+        EXPECT_EQ(refused, !c.taken);
+    }
+    QFile::remove(file);
+    bool refused = true;
+    EXPECT_FALSE(readScreenCalibration(&refused).has_value());
+    EXPECT_FALSE(refused);  // none stored: nothing refused
 }
 
 TEST(CalibrationStoreTest, StoredCalibrationReadsBackFromTheTestSettings) {

@@ -31,8 +31,8 @@ protected:
     }
 
     void start(ScreenMetrics screen = standardScreen()) {
-        form = std::make_unique<Form1>(
-            Services{dialogs, screen, QStringLiteral("/tmp"), calibration, storeCalibration});
+        form = std::make_unique<Form1>(Services{dialogs, screen, QStringLiteral("/tmp"),
+                                                calibration, storeCalibration, refused});
         form->load();
     }
 
@@ -45,6 +45,7 @@ protected:
     // What main would have read from the settings, and where a new calibration goes.
     std::optional<ScreenCalibration> calibration;
     std::function<bool(const ScreenCalibration&)> storeCalibration;
+    bool refused = false;  // a stored calibration was refused
 
 private:
     QLocale previousLocale_;
