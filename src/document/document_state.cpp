@@ -119,7 +119,7 @@ void restoreState(MainWindow& form, const DocumentState& state) {
         preview.applySettings(saved.settings);
     }
     form.measuredPoints() = state.measured;
-    form.setWindowTitle(MainWindow::kCaption);
+    form.setCaption(MainWindow::kCaption);
 }
 
 bool sameWork(const DocumentState& a, const DocumentState& b) {
