@@ -488,14 +488,23 @@ CanvasOp getOp(SerialReader& in, PictureTable& pictures) {
 
 }  // namespace
 
+qint64 PictureTable::add(QByteArray encoded, std::size_t contentHash) {
+    const auto [from, to] = byContent_.equal_range(contentHash);
+    for (auto same = from; same != to; ++same)
+        if (encoded_[std::size_t(same->second - first_)] == encoded) return same->second;
+    encoded_.push_back(std::move(encoded));
+    const qint64 number = first_ + qint64(encoded_.size()) - 1;
+    byContent_.emplace(contentHash, number);
+    return number;
+}
+
 qint64 PictureTable::numberOf(const QImage& image) {
     if (image.isNull()) return 0;
     const auto found = numbers_.constFind(image.cacheKey());
     if (found != numbers_.constEnd()) return *found;
     SerialWriter out;
     putImage(out, image);
-    encoded_.push_back(out.bytes());
-    const qint64 number = first_ + qint64(encoded_.size()) - 1;
+    const qint64 number = add(out.bytes(), qHash(out.bytes()));
     numbers_.insert(image.cacheKey(), number);
     return number;
 }
@@ -512,8 +521,7 @@ qint64 PictureTable::numberOfPacked(const PackedImage& packed) {
     out.put<std::int32_t>(fresh.dotsPerMeterY());
     out.putCount(0);
     out.putBytes(packed.pixels);
-    encoded_.push_back(out.bytes());
-    return first_ + qint64(encoded_.size()) - 1;
+    return add(out.bytes(), qHash(out.bytes()));
 }
 
 void PictureTable::adoptEncoded(std::vector<QByteArray> encoded) {

@@ -108,7 +108,7 @@ private:
     SheetRecord record_;
     int depth_ = 0;
     std::shared_ptr<const DocumentState> stateBefore_;
-    std::size_t opsBefore_ = 0;
+    std::uint64_t opsBefore_ = 0;
     bool pixelsBefore_ = false;
     std::uint64_t savedId_ = 0;
     QString fileName_;
