@@ -17,7 +17,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -203,13 +202,7 @@ int main(int argc, char* argv[]) {
     pause(1000);
 
     std::map<std::string, std::vector<double>> figures;
-    std::atomic<bool> ok = false;
-    std::thread user([&] {
-        ok = measure(form, figures);
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    app.exec();
-    user.join();
+    const bool ok = runUserBesideEventLoop([&] { return measure(form, figures); });
     for (const auto& [name, values] : figures) {
         if (name.find("_ms_") != std::string::npos) {
             std::printf("%s=%.3f\n", name.c_str(), median(values));

@@ -144,7 +144,12 @@ void PictureBox::refresh() {
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRect area = event->rect().intersected(rect());
+    QRect area = event->rect().intersected(rect());
+    if (!zoom_.isTrueSize()) {
+        // A magnified sheet is many times the window's size: only what shows is built.
+        const QRect shown = visibleRegion().boundingRect();
+        if (!shown.isEmpty()) area &= shown;
+    }
     if (zoom_.isTrueSize()) {
         painter.drawImage(area.topLeft(), canvas_->image(), area);
     } else if (zoom_.up > 1) {

@@ -145,7 +145,7 @@ protected:
         box = new PictureBox(&window, Qt::white, QSize(1, 1));
         box->setAutoSize(true);
         box->setPicture(noise(61, 47, 4));
-        window.resize(400, 300);
+        window.resize(600, 500);  // the box whole at every zoom of the tests
         window.show();
     }
     QImage shown() { return box->grab().toImage().convertToFormat(QImage::Format_RGB32); }
