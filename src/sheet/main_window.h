@@ -11,6 +11,7 @@
 #include "sheet/services.h"
 #include "sheet/sheet_mode.h"
 #include "sheet/sheet_state.h"
+#include "sheet/step_reporter.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -71,6 +72,10 @@ public:
     SheetModes& sheetModes() { return sheetModes_; }
     MeasuredPoints& measuredPoints() { return measuredPoints_; }
 
+    // Where actions report their steps (the document, once there is one).
+    StepReporter& steps() { return steps_ ? *steps_ : noSteps_; }
+    void setStepReporter(StepReporter* steps) { steps_ = steps; }
+
     // The fixed caption of the main window.
     static const QString kCaption;
 
@@ -100,6 +105,8 @@ protected:
 private:
     QString statusMessage_;
     SheetModes sheetModes_{this};
+    StepReporter noSteps_;
+    StepReporter* steps_ = nullptr;
     MeasuredPoints measuredPoints_;
     QPointer<PictureWindow> frmCopy_;
     QPointer<PictureWindow> frmTemp_;
