@@ -7,8 +7,8 @@
 
 #include "about/form3.h"
 #include "app/status_line.h"
-#include "image/zoom.h"
 #include "document/document.h"
+#include "image/zoom.h"
 #include "sheet/main_window.h"
 
 class QDropEvent;
