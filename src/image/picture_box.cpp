@@ -168,6 +168,10 @@ void PictureBox::paintMagnified(QPainter& painter, const QRect& area) {
     if (magnified_.width() < area.width() || magnified_.height() < area.height())
         magnified_ = QImage(std::max(area.width(), magnified_.width()),
                             std::max(area.height(), magnified_.height()), kCanvasFormat);
+    if (magnified_.isNull()) {  // no memory for the buffer: the background rather than a failure
+        painter.fillRect(area, canvas_->backColor());
+        return;
+    }
     const int firstColumn = area.left() / z, lastColumn = area.right() / z;
     const bool grid = pixelGrid_ && z >= 4;
     // A pixel of the grid: halfway to mid grey, seen on white and on black alike.
