@@ -58,6 +58,18 @@ public:
     bool ok() const { return screen_.ok(); }
     XScreen& screen() { return screen_; }
     unsigned long pixel(QPoint p) { return screen_.pixel(p.x(), p.y()); }
+    // The pixel once the screen has stopped changing there (a first paint at a new zoom may
+    // take longer than a pause).
+    unsigned long settledPixel(QPoint p) {
+        unsigned long last = pixel(p);
+        for (int i = 0; i < 50; ++i) {
+            pauseBriefly();
+            const unsigned long now = pixel(p);
+            if (now == last) return now;
+            last = now;
+        }
+        return last;
+    }
     // Milliseconds from start until the pixel shows the colour; negative when it never does.
     double until(Clock::time_point start, QPoint p, unsigned long colour) {
         while (pixel(p) != colour)
@@ -89,14 +101,12 @@ void fillWithNoise(Form1& form) {
 // frame the scroll brings: their median.
 double scrollMs(User& user, QPoint probe, QPoint wheelAt) {
     user.screen().moveTo(wheelAt.x(), wheelAt.y());
-    pauseBriefly();
-    const unsigned long up = user.pixel(probe);
+    const unsigned long up = user.settledPixel(probe);
     user.screen().wheel(true);
-    pauseBriefly();
-    const unsigned long down = user.pixel(probe);
+    const unsigned long down = user.settledPixel(probe);
     if (down == up) return -2;  // the probe pixel does not tell the two frames apart
     user.screen().wheel(false);
-    pauseBriefly();
+    if (user.settledPixel(probe) != up) return -3;
     std::vector<double> times;
     for (int i = 0; i < 4; ++i) {
         const bool towardUser = i % 2 == 0;
