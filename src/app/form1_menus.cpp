@@ -141,6 +141,27 @@ void Form1::buildMenus() {
 
     QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
+    // The view's zoom: the sheet stays what it is.
+    QAction* zoomIn = addMenuAction(
+        view, this, "actZoomIn", QStringLiteral("Увеличить"),
+        [this] { zoomAboutCentre(zoomedIn(sheet()->zoom())); },
+        QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    addMenuAction(
+        view, this, "actZoomOut", QStringLiteral("Уменьшить"),
+        [this] { zoomAboutCentre(zoomedOut(sheet()->zoom())); },
+        QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    addMenuAction(
+        view, this, "actZoomTrue", QStringLiteral("Истинный размер"),
+        [this] { zoomAboutCentre(Zoom{}); }, QKeySequence(Qt::CTRL | Qt::Key_0));
+    addMenuAction(view, this, "actZoomFit", QStringLiteral("Весь рисунок"),
+                  [this] { zoomToFitSheet(); });
+    QAction* grid =
+        addMenuAction(view, this, "actPixelGrid", QStringLiteral("Сетка пикселей (от 400 %)"),
+                      [this](bool on) { sheet()->setPixelGrid(on); });
+    grid->setCheckable(true);
+    view->addSeparator();
     addStepAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
                   [this] { screenScaleAction(*this); });
 

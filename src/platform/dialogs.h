@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -56,6 +57,10 @@ public:
     virtual std::optional<QString> askText(const QString& /*prompt*/, const QString& /*initial*/) {
         return std::nullopt;
     }
+    // The next askText places its window so that this area of the screen (global pixels) stays
+    // in view: the place the user just clicked and what is written around it. Dialogs that
+    // place no window may ignore it.
+    virtual void keepUncovered(const QRect& /*screenArea*/) {}
 };
 
 }  // namespace vemora

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -41,6 +42,7 @@ public:
     int printerRequests = 0;
     struct TextRequest {
         QString prompt, initial;
+        QRect keptUncovered;  // what the question was told to leave in view
     };
     std::vector<TextRequest> textRequests;
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
@@ -88,13 +90,17 @@ public:
     }
 
     std::optional<QString> askText(const QString& prompt, const QString& initial) override {
-        textRequests.push_back({prompt, initial});
+        textRequests.push_back({prompt, initial, std::exchange(uncovered_, QRect())});
         return take(texts);
     }
+
+    void keepUncovered(const QRect& screenArea) override { uncovered_ = screenArea; }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
 
 private:
+    QRect uncovered_;
+
     template <typename T>
     static std::optional<T> take(std::deque<std::optional<T>>& queue) {
         if (queue.empty()) return std::nullopt;
