@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,11 @@ int main(int argc, char* argv[]) {
         app.installTranslator(&qtTexts);
 
     vemora::QtDialogs dialogs;
+    // The work in progress is kept step by step in the user's data folder, so that a crash
+    // loses nothing.
+    const QString recoveryFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+        QStringLiteral("/recovery");
     bool calibrationRefused = false;
     const auto calibration = vemora::readScreenCalibration(&calibrationRefused);
     const vemora::Services services{dialogs,
@@ -83,6 +89,7 @@ int main(int argc, char* argv[]) {
                                     vemora::programFolderFor(QApplication::applicationDirPath()),
                                     calibration,
                                     vemora::storeScreenCalibration,
+                                    recoveryFolder,
                                     calibrationRefused};
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);

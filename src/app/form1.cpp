@@ -23,6 +23,7 @@
 #include "app/opening_files.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
+#include "image/loupe.h"
 #include "pictures/fragments.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
@@ -48,6 +49,12 @@ QColor highlightedTextColor() {
     return QPalette().color(QPalette::HighlightedText);
 }
 
+// Whether a text shows whole in a text box (its frame and margins taken off).
+bool fitsInBox(const QLineEdit& box, const QString& value) {
+    constexpr int kFrameAndMargins = 8;
+    return box.fontMetrics().horizontalAdvance(value) + kFrameAndMargins <= box.width();
+}
+
 // A little room right of and below the designed controls, so that none touches the edge.
 constexpr int kWindowMarginPx = 8;
 
@@ -55,7 +62,8 @@ constexpr int kWindowMarginPx = 8;
 
 Form1::Form1(const Services& services, QWidget* parent) : MainWindow(services, parent) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kCaption);
+    document_ = new Document(*this, this);
+    setCaption(kCaption);
     setWindowIcon(programIcon());
     buildControls();
     buildMenus();
@@ -108,6 +116,9 @@ void Form1::buildControls() {
     picBox_->setAcceptDrops(true);
     picBox_->installEventFilter(this);
 
+    // The loupe of the modes that pick exact pixels, above the sheet.
+    loupe_ = new Loupe(picBox_);
+
     vsbScroll_ = new QScrollBar(Qt::Vertical, picBox_);
     vsbScroll_->setObjectName(QStringLiteral("vsbScroll"));
     vsbScroll_->setGeometry(layout::kVsbScroll.toPixels());
@@ -132,8 +143,10 @@ void Form1::buildControls() {
         box->setGeometry(row.place.toPixels());
         // A number the program writes shows from its first digit, however long it is; what the
         // user types is left as typed (writing a text resets the modified flag, typing sets it).
-        connect(box, &QLineEdit::textChanged, box, [box] {
+        connect(box, &QLineEdit::textChanged, box, [box](const QString& value) {
             if (!box->isModified()) box->setCursorPosition(0);
+            // A value longer than its box shows whole in the box's tooltip.
+            box->setToolTip(fitsInBox(*box, value) ? QString() : value);
         });
         texts_[std::size_t(row.number)] = box;
     }
@@ -233,12 +246,35 @@ void Form1::layoutClientArea() {
         control->move(designed.x(), designed.y() + places.panelShift);
 }
 
+template <typename Action>
+void Form1::runAction(const QString& name, Action&& action) {
+    closeGestureStep();
+    ActionScope step(steps(), name);
+    guardAction(dialogs(), std::forward<Action>(action));
+}
+
+void Form1::openGestureStep() {
+    closeGestureStep();
+    // The step takes the name of the action the gesture performs.
+    gestureStepName_ = QStringLiteral("рисунок мышью");
+    for (QRadioButton* option : option(1)->parentWidget()->findChildren<QRadioButton*>())
+        if (option->isChecked()) gestureStepName_ = option->text().trimmed();
+    gestureStepOpen_ = true;
+    steps().actionStarted();
+}
+
+void Form1::closeGestureStep() {
+    if (!gestureStepOpen_) return;
+    gestureStepOpen_ = false;
+    steps().actionEnded(gestureStepName_);
+}
+
 void Form1::connectEvents() {
-    // Every button and action option runs its action under the wait cursor.
+    // Every button and action option runs its action under the wait cursor, as one step of the
+    // document. Choosing a colour or a font is not a step of its own: it goes with the next.
     const std::pair<QAbstractButton*, void (*)(MainWindow&)> clicks[] = {
         {command(5), createSheet},         {command(7), checkMargins},
-        {command(10), undoAction},         {command(2), chooseColour},
-        {command(3), chooseFont},          {command(6), loadDataPoints},
+        {command(10), undoAction},         {command(6), loadDataPoints},
         {command(4), loadPictureAction},   {command(8), savePictureAction},
         {command(11), fragmentCommand},    {option(2), curveOptionClicked},
         {option(8), copyOptionClicked},    {option(14), pasteOptionClicked},
@@ -247,22 +283,48 @@ void Form1::connectEvents() {
         {option(7), eraseOptionClicked},   {option(16), fillOptionClicked},
     };
     for (const auto& [control, action] : clicks) {
+        connect(control, &QAbstractButton::clicked, this,
+                [this, control = control, action = action] {
+                    BusyCursor busy;
+                    runAction(control->text().trimmed(), [&] { action(*this); });
+                });
+    }
+    const std::pair<QAbstractButton*, void (*)(MainWindow&)> settings[] = {
+        {command(2), chooseColour}, {command(3), chooseFont}};
+    for (const auto& [control, action] : settings) {
         connect(control, &QAbstractButton::clicked, this, [this, action = action] {
             BusyCursor busy;
             guardAction(dialogs(), [&] { action(*this); });
         });
     }
+    connect(document_, &Document::stepsChanged, this, [this] {
+        updateHistoryActions();
+        showDocumentTitle();
+    });
+    connect(document_, &Document::stateRestored, this, [this] {
+        scrollSheet();
+        showStatus();
+    });
     connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
     // A sheet mode (calibration, digitizing) takes the sheet's mouse before the gestures.
     connect(picMain_, &PictureBox::mousePressed, this, [this](int b, int s, float x, float y) {
-        if (!sheetModes().press(b, x, y)) sheetMousePressed(*this, b, s, x, y);
+        if (sheetModes().current() != nullptr) {
+            // A click of a mode (calibration, digitizing) is a step when it changes the work.
+            runAction(QStringLiteral("щелчок на рисунке"), [&] {
+                if (!sheetModes().press(b, x, y)) sheetMousePressed(*this, b, s, x, y);
+            });
+            return;
+        }
+        if (b == kLeftButton) openGestureStep();
+        sheetMousePressed(*this, b, s, x, y);
     });
     connect(picMain_, &PictureBox::mouseMoved, this, [this](int b, int s, float x, float y) {
         if (!sheetModes().move()) sheetMouseMoved(*this, b, s, x, y);
     });
     connect(picMain_, &PictureBox::mouseReleased, this, [this](int b, int s, float x, float y) {
         if (!sheetModes().release(b)) sheetMouseReleased(*this, b, s, x, y);
+        if (b == kLeftButton) closeGestureStep();
     });
     connect(hScroll(1), &QScrollBar::valueChanged, this, [this] { applyPenWidth(*this); });
     connect(hScroll(2), &QScrollBar::valueChanged, this, [this] { applyPointDiameter(*this); });
@@ -274,6 +336,8 @@ void Form1::connectEvents() {
         connect(text(box), &QLineEdit::returnPressed, command(5), &QPushButton::click);
     // The status line follows the mode's message, the pen width and the point diameter.
     connect(this, &MainWindow::statusMessageChanged, this, [this] { showStatus(); });
+    // The loupe comes and goes with the modes.
+    connect(&sheetModes(), &SheetModes::changed, this, [this] { showLoupe(); });
     for (QScrollBar* bar : {hScroll(1), hScroll(2)})
         connect(bar, &QScrollBar::valueChanged, this, [this] { showStatus(); });
     // Escape gives up a gesture whose button is still held.
@@ -312,7 +376,42 @@ void Form1::orderTabStops() {
 }
 
 void Form1::scrollSheet() {
-    picMain_->move(-hsbScroll_->value(), -vsbScroll_->value());
+    const Zoom zoom = picMain_->zoom();
+    picMain_->move(-zoom.imageToWidget(hsbScroll_->value()),
+                   -zoom.imageToWidget(vsbScroll_->value()));
+    // The cursor now stands over another sheet pixel.
+    followCursor();
+}
+
+QRect Form1::sheetView() const {
+    return QRect(0, 0, vsbScroll_->x(), hsbScroll_->y());
+}
+
+void Form1::zoomAbout(Zoom zoom, QPoint anchor) {
+    const Zoom old = picMain_->zoom();
+    // The sheet place under the anchor: the middle of the widget pixel there.
+    const QPoint onSheet = anchor - picMain_->pos();
+    const double x = (onSheet.x() + 0.5) / old.factor(), y = (onSheet.y() + 0.5) / old.factor();
+    picMain_->setZoom(zoom);
+    // Bar values that bring that sheet pixel back under the anchor.
+    const QSignalBlocker holdH(hsbScroll_), holdV(vsbScroll_);
+    hsbScroll_->setValue(int(std::floor(x)) - zoom.widgetToImage(anchor.x()));
+    vsbScroll_->setValue(int(std::floor(y)) - zoom.widgetToImage(anchor.y()));
+    scrollSheet();
+    showStatus();
+}
+
+void Form1::zoomAboutCentre(Zoom zoom) {
+    zoomAbout(zoom, sheetView().center());
+}
+
+void Form1::zoomToFitSheet() {
+    picMain_->setZoom(zoomToFit(picMain_->canvas().size(), sheetView().size()));
+    const QSignalBlocker holdH(hsbScroll_), holdV(vsbScroll_);
+    hsbScroll_->setValue(0);
+    vsbScroll_->setValue(0);
+    scrollSheet();
+    showStatus();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -330,16 +429,37 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::wheelOverSheet(QWheelEvent* event) {
-    // A notch of the wheel moves the sheet by a few lines of 20 pixels; a touchpad by the
-    // pixels it reports. With Shift the vertical wheel scrolls across.
+    event->accept();
+    cursorOnScreen_ = event->globalPosition();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // A notch (120 eighths of a degree) zooms one step about the cursor; a touchpad's small
+        // turns add up to one.
+        constexpr int kNotch = 120;
+        wheelZoom_ += event->angleDelta().y();
+        const QPoint anchor = picBox_->mapFromGlobal(event->globalPosition().toPoint());
+        for (; wheelZoom_ >= kNotch; wheelZoom_ -= kNotch)
+            zoomAbout(zoomedIn(picMain_->zoom()), anchor);
+        for (; wheelZoom_ <= -kNotch; wheelZoom_ += kNotch)
+            zoomAbout(zoomedOut(picMain_->zoom()), anchor);
+        return true;
+    }
+    // A notch of the wheel moves the view by a few lines of 20 screen pixels, whatever the
+    // zoom; a touchpad by the pixels it reports. With Shift the vertical wheel scrolls across.
     constexpr int kLinePx = 20;
     QPoint delta = event->pixelDelta();
     if (delta.isNull())
         delta = event->angleDelta() * (QApplication::wheelScrollLines() * kLinePx) / 120;
     if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
-    hsbScroll_->setValue(hsbScroll_->value() - delta.x());
-    vsbScroll_->setValue(vsbScroll_->value() - delta.y());
-    event->accept();
+    // The bars count sheet pixels: at least one, so that every turn moves a magnified view.
+    const double factor = picMain_->zoom().factor();
+    auto sheetPixels = [factor](int screen) {
+        if (screen == 0) return 0;
+        const int pixels = int(std::lround(screen / factor));
+        return pixels != 0 ? pixels : (screen > 0 ? 1 : -1);
+    };
+    hsbScroll_->setValue(hsbScroll_->value() - sheetPixels(delta.x()));
+    vsbScroll_->setValue(vsbScroll_->value() - sheetPixels(delta.y()));
+    followCursor();
     return true;
 }
 
@@ -349,11 +469,10 @@ bool Form1::sheetMouseEvent(QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPointF position = mouse->position();
-            const QPointF sheet = picMain_->canvas().fromDevice(position.x(), position.y());
-            cursor_ = CursorPlace{float(sheet.x()), float(sheet.y()), int(std::floor(position.x())),
-                                  int(std::floor(position.y()))};
+            cursor_ = placeOnSheet(mouse->position());
+            cursorOnScreen_ = mouse->globalPosition();
             showStatus();
+            showLoupe();
             if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
                 gestureHeld_ = true;
                 gestureCancelled_ = false;
@@ -368,7 +487,9 @@ bool Form1::sheetMouseEvent(QEvent* event) {
         }
         case QEvent::Leave:
             cursor_.reset();
+            cursorOnScreen_.reset();
             showStatus();
+            showLoupe();
             return false;
         default:
             return false;
@@ -382,9 +503,41 @@ void Form1::cancelGesture() {
 }
 
 void Form1::showStatus() {
-    const QString text =
-        statusText(statusMessage(), state_, cursor_, hScroll(1)->value(), hScroll(2)->value());
+    const QString text = statusText(statusMessage(), state_, cursor_, hScroll(1)->value(),
+                                    hScroll(2)->value(), picMain_->zoom());
     if (text != lblCursor_->text()) lblCursor_->setText(text);
+}
+
+CursorPlace Form1::placeOnSheet(const QPointF& widgetPos) const {
+    const QPointF pixel = picMain_->widgetToImage(widgetPos);
+    const QPointF sheet = picMain_->canvas().fromDevice(pixel.x(), pixel.y());
+    return CursorPlace{float(sheet.x()), float(sheet.y()), int(std::floor(pixel.x())),
+                       int(std::floor(pixel.y()))};
+}
+
+// After the sheet moved or changed its zoom under a cursor that stayed: the readout and the
+// loupe take the pixel now under it.
+void Form1::followCursor() {
+    if (!cursorOnScreen_) return;
+    const QPointF place = picMain_->mapFromGlobal(*cursorOnScreen_);
+    const QPoint inArea = picBox_->mapFromGlobal(cursorOnScreen_->toPoint());
+    if (picMain_->rect().contains(place.toPoint()) && picBox_->rect().contains(inArea)) {
+        cursor_ = placeOnSheet(place);
+    } else {
+        cursor_.reset();
+    }
+    showStatus();
+    showLoupe();
+}
+
+void Form1::showLoupe() {
+    const SheetMode* mode = sheetModes().current();
+    if (!mode || !mode->showsLoupe() || !cursor_ || !cursorOnScreen_) {
+        loupe_->hide();
+        return;
+    }
+    loupe_->showAt(picMain_->canvas(), QPoint(cursor_->column, cursor_->row),
+                   picBox_->mapFromGlobal(cursorOnScreen_->toPoint()));
 }
 
 bool Form1::dropOnSheet(QEvent* event) {
@@ -428,6 +581,12 @@ void Form1::exitProgram() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // Unsaved steps are not lost to one click: the user is asked first, and may stay.
+    if (!askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    document_->closeRecovery();
     // Closing the main window, by Exit or by its own close control, ends the program: no
     // secondary window may keep it alive.
     closePictureWindows();

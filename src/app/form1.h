@@ -7,6 +7,8 @@
 
 #include "about/form3.h"
 #include "app/status_line.h"
+#include "document/document.h"
+#include "image/zoom.h"
 #include "sheet/main_window.h"
 
 class QDropEvent;
@@ -16,6 +18,8 @@ class QMenuBar;
 class QWheelEvent;
 
 namespace vemora {
+
+class Loupe;
 
 // The main window: a menu bar, the designed client area (the sheet area with the sheet and its
 // scroll bars, and the parameter panel) and a status line. It builds every control from the
@@ -35,6 +39,7 @@ public:
     void openFiles(const QStringList& files);
 
     Form3* form3() const { return form3_; }  // null while not loaded
+    Document& document() { return *document_; }
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     QLabel* statusLine() const { return lblCursor_; }
@@ -42,6 +47,29 @@ public:
     // The buttons About and Exit.
     void showAbout();
     void exitProgram();
+
+    // Documents: a new one, one opened, the current one saved (under its name, or one asked
+    // for). Each asks first whether to save unsaved steps, where it would lose them. Returns
+    // whether it was done.
+    bool newDocument();
+    bool openDocument();
+    bool openDocumentFile(const QString& path);
+    bool saveDocument();
+    bool saveDocumentAs();
+    // The question whether to save the unsaved steps; false: the user cancelled (or a save
+    // asked for failed), so whatever would lose them must not go on.
+    bool askToSaveChanges();
+    // The zoom of the sheet's view. The scroll bars keep their values in sheet pixels; a new
+    // zoom keeps the sheet pixel at anchor (a place in the sheet area) where it is, as far as
+    // the bars' ranges allow.
+    void zoomAbout(Zoom zoom, QPoint anchor);
+    // About the middle of the view (the keys and the menu).
+    void zoomAboutCentre(Zoom zoom);
+    // The largest step at which the whole sheet shows, from its top-left corner.
+    void zoomToFitSheet();
+    // The part of the sheet area that the scroll bars leave in view.
+    QRect sheetView() const;
+    Loupe* loupe() const { return loupe_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,18 +87,40 @@ private:
     bool dropOnSheet(QEvent* event);
     void cancelGesture();
     void showStatus();
+    CursorPlace placeOnSheet(const QPointF& widgetPos) const;
+    void followCursor();
+    void showLoupe();
+    // Runs an action as one step of the document; a gesture whose release never came (a
+    // message box took it) is ended first.
+    template <typename Action>
+    void runAction(const QString& name, Action&& action);
+    void openGestureStep();
+    void closeGestureStep();
+    void updateHistoryActions();
+    void showDocumentTitle();
+    void offerRecovery();
+    void startSheet();
+    FileDialogRequest documentDialog(FileDialogKind kind) const;
 
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QLabel* lblCursor_ = nullptr;
+    Loupe* loupe_ = nullptr;
     QPointer<Form3> form3_;
+    Document* document_ = nullptr;
+    bool gestureStepOpen_ = false;
+    std::shared_ptr<const DocumentState> startupState_;  // as the start-up left the window
+    QString documentFolder_;                             // of the last document opened or saved
+    QString gestureStepName_;
 
     QSize designedClient_;
     std::vector<std::pair<QWidget*, QPoint>>
-        panel_;                          // the panel's controls at their designed places
-    std::optional<CursorPlace> cursor_;  // while the cursor is over the sheet
-    bool gestureHeld_ = false;           // the left button went down on the sheet and is still held
-    bool gestureCancelled_ = false;      // Escape gave the held gesture up
+        panel_;                              // the panel's controls at their designed places
+    std::optional<CursorPlace> cursor_;      // while the cursor is over the sheet
+    std::optional<QPointF> cursorOnScreen_;  // where it was last seen over the sheet (global)
+    int wheelZoom_ = 0;              // eighths of a degree turned with Ctrl toward the next step
+    bool gestureHeld_ = false;       // the left button went down on the sheet and is still held
+    bool gestureCancelled_ = false;  // Escape gave the held gesture up
 };
 
 }  // namespace vemora

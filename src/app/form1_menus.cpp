@@ -42,6 +42,25 @@ QAction* addMenuAction(QMenu* menu, QWidget* window, const char* name, const QSt
     return action;
 }
 
+// A menu entry whose action is one step of the document, when it changes the work.
+template <typename Slot>
+QAction* addStepAction(QMenu* menu, MainWindow* window, const char* name, const QString& text,
+                       Slot slot, const QKeySequence& shortcut = {}) {
+    QString step = text;
+    step.remove(QChar(0x2026));  // the ellipsis of an entry that asks
+    return addMenuAction(
+        menu, window, name, text,
+        [window, slot, step](bool checked) {
+            ActionScope scope(window->steps(), step);
+            if constexpr (std::is_invocable_v<Slot, bool>) {
+                slot(checked);
+            } else {
+                slot();
+            }
+        },
+        shortcut);
+}
+
 // A menu entry that stands for a button does exactly what a click on the button does.
 QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, const QString& text,
                          const QKeySequence& shortcut = {}) {
@@ -51,6 +70,19 @@ QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, con
 
 }  // namespace
 
+void Form1::updateHistoryActions() {
+    auto* undoStep = findChild<QAction*>(QStringLiteral("actUndoStep"));
+    auto* redoStep = findChild<QAction*>(QStringLiteral("actRedoStep"));
+    if (undoStep == nullptr || redoStep == nullptr) return;
+    const History& history = document_->history();
+    undoStep->setEnabled(document_->canUndo());
+    redoStep->setEnabled(document_->canRedo());
+    undoStep->setText(history.canUndo() ? QStringLiteral("Отменить «%1»").arg(history.undoName())
+                                        : QStringLiteral("Отменить"));
+    redoStep->setText(history.canRedo() ? QStringLiteral("Повторить «%1»").arg(history.redoName())
+                                        : QStringLiteral("Повторить"));
+}
+
 void Form1::buildMenus() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("menuBar"));
@@ -58,13 +90,26 @@ void Form1::buildMenus() {
 
     QMenu* file = menuBar_->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("menuFile"));
+    // The document: everything of the work, its history included, in one file.
+    addMenuAction(file, this, "actNewDocument", QStringLiteral("Новый документ"),
+                  [this] { newDocument(); });
+    addMenuAction(
+        file, this, "actOpenDocument", QStringLiteral("Открыть…"), [this] { openDocument(); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    addMenuAction(
+        file, this, "actSaveDocument", QStringLiteral("Сохранить"), [this] { saveDocument(); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    addMenuAction(
+        file, this, "actSaveDocumentAs", QStringLiteral("Сохранить как…"),
+        [this] { saveDocumentAs(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
     addButtonAction(file, command(5), "actNew", QStringLiteral("Создать рисунок"),
                     QKeySequence::New);
     addButtonAction(file, command(4), "actOpenPicture", QStringLiteral("Загрузить рисунок…"),
-                    QKeySequence::Open);
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     addButtonAction(file, command(6), "actOpenData", QStringLiteral("Загрузить точки из файла…"));
     addButtonAction(file, command(8), "actSave", QStringLiteral("Сохранить рисунок…"),
-                    QKeySequence::Save);
+                    QKeySequence(Qt::CTRL | Qt::Key_E));
     addMenuAction(file, this, "actExportPng", QStringLiteral("Экспорт в PNG…"),
                   [this] { exportPngAction(*this); });
     addMenuAction(file, this, "actExportPdf", QStringLiteral("Экспорт в PDF…"),
@@ -78,20 +123,58 @@ void Form1::buildMenus() {
 
     QMenu* edit = menuBar_->addMenu(QStringLiteral("&Правка"));
     edit->setObjectName(QStringLiteral("menuEdit"));
-    addButtonAction(edit, command(10), "actUndo", QStringLiteral("Отменить действие"),
-                    QKeySequence::Undo);
+    // Ctrl+Z and Ctrl+Y walk the history; the button keeps its one-level snapshot, itself a
+    // step of the history.
+    // Stepping needs memory for the pixels it unpacks: when that runs short, nothing changes
+    // and the user is told.
+    const QString memoryShort = QStringLiteral("Недостаточно памяти: действие не выполнено.");
+    QAction* undoStep = addMenuAction(
+        edit, this, "actUndoStep", QStringLiteral("Отменить"),
+        [this, memoryShort] { trap(*this, memoryShort, [&] { document_->undo(); }); },
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redoStep = addMenuAction(
+        edit, this, "actRedoStep", QStringLiteral("Повторить"),
+        [this, memoryShort] { trap(*this, memoryShort, [&] { document_->redo(); }); },
+        QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoStep->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    undoStep->setEnabled(false);
+    redoStep->setEnabled(false);
+    edit->addSeparator();
+    addButtonAction(edit, command(10), "actUndo", QStringLiteral("Отменить действие"));
 
     QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
-    addMenuAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
+    // The view's zoom: the sheet stays what it is.
+    QAction* zoomIn = addMenuAction(
+        view, this, "actZoomIn", QStringLiteral("Увеличить"),
+        [this] { zoomAboutCentre(zoomedIn(sheet()->zoom())); },
+        QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    addMenuAction(
+        view, this, "actZoomOut", QStringLiteral("Уменьшить"),
+        [this] { zoomAboutCentre(zoomedOut(sheet()->zoom())); },
+        QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    addMenuAction(
+        view, this, "actZoomTrue", QStringLiteral("Истинный размер"),
+        [this] { zoomAboutCentre(Zoom{}); }, QKeySequence(Qt::CTRL | Qt::Key_0));
+    addMenuAction(view, this, "actZoomFit", QStringLiteral("Весь рисунок"),
+                  [this] { zoomToFitSheet(); });
+    QAction* grid =
+        addMenuAction(view, this, "actPixelGrid", QStringLiteral("Сетка пикселей (от 400 %)"),
+                      [this](bool on) { sheet()->setPixelGrid(on); });
+    grid->setCheckable(true);
+    view->addSeparator();
+    addStepAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
                   [this] { screenScaleAction(*this); });
 
     // From a scanned graph to numbers and back.
     QMenu* service = menuBar_->addMenu(QStringLiteral("С&ервис"));
     service->setObjectName(QStringLiteral("menuService"));
-    addMenuAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
+    addStepAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
                   [this] { startCalibration(*this); });
-    QAction* digitize = addMenuAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
+    QAction* digitize = addStepAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
                                       [this](bool on) { setDigitizing(*this, on); });
     digitize->setCheckable(true);
     // The tick follows the mode, which also ends by Escape or when a calibration starts.
@@ -99,10 +182,10 @@ void Form1::buildMenus() {
             [this, digitize] { digitize->setChecked(isDigitizing(*this)); });
     addMenuAction(service, this, "actSavePoints", QStringLiteral("Сохранить точки…"),
                   [this] { saveDigitizedPoints(*this); });
-    addMenuAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
+    addStepAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
                   [this] { clearDigitizedPoints(*this); });
     service->addSeparator();
-    addMenuAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
+    addStepAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
                   [this] { fitCurveAction(*this); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));

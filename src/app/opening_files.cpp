@@ -66,6 +66,10 @@ QString reasonWords(const FileNotOpened& file) {
                                  : QStringLiteral("слишком большой");
         case FailureReason::BadData:
             return QStringLiteral("ошибка в данных");
+        case FailureReason::NotDocument:
+            return QStringLiteral("не документ Vemora");
+        case FailureReason::NewerVersion:
+            return QStringLiteral("записан более новой версией программы");
         case FailureReason::Other:
             break;
     }
@@ -112,9 +116,13 @@ void Form1::openFiles(const QStringList& files) {
     for (const QString& name : files) {
         const bool data =
             QFileInfo(name).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
-        cd1_.answerNextFile(absoluteFileName(name));
-        command(data ? 6 : 4)->click();
-        cd1_.clearFileAnswer();
+        if (isDocumentName(name)) {
+            openDocumentFile(absoluteFileName(name));
+        } else {
+            cd1_.answerNextFile(absoluteFileName(name));
+            command(data ? 6 : 4)->click();
+            cd1_.clearFileAnswer();
+        }
         if (!held) continue;
         if (const auto failure = held->take())
             failed.push_back({name, data, failure->message, failure->reason});

@@ -10,6 +10,10 @@ class QMimeData;
 
 namespace vemora {
 
+// Whether the name is that of a document of the program (.vemora), which opens as a document
+// rather than through a button.
+bool isDocumentName(const QString& name);
+
 // The local files of a drop, each name as its bytes (platform/file_names.h): read from the
 // text/uri-list of the drop and percent-decoded, since the toolkit's own decoding takes the
 // names for UTF-8 and loses any other bytes. Empty when the drop carries no local file.

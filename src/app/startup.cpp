@@ -37,6 +37,8 @@ void Form1::load() {
         box->canvas().setPenColor(QColor(0, 0, 0));
 
     const ScreenMetrics& screen = services_.screen;
+    document_->setRecoveryFolder(services_.recoveryFolder);
+    documentFolder_ = services_.programFolder;
     module_.screenWidthPx = screen.widthPx;
     module_.screenHeightPx = screen.heightPx;
     module_.screenHeightMm = screen.heightMm;
@@ -46,9 +48,9 @@ void Form1::load() {
     state_.kY = scale.kY;
     state_.scaleCorrection = 1.0075f;
 
-    createSheet(*this);
-    applyPenWidth(*this);
-    applyPointDiameter(*this);
+    // The document begins with the blank sheet; making the first sheet is its start.
+    document_->beginBlank();
+    startSheet();
     show();
 
     module_.msgText = startupMessage(screen, scale);
@@ -57,6 +59,16 @@ void Form1::load() {
     const QString note = ignoredCalibrationNote(screen, services_.screenCalibration,
                                                 services_.screenCalibrationRefused);
     if (!note.isEmpty()) showPassingMessage(*this, note, kStartupNoteMs);
+    document_->startDone();
+    startupState_ = document_->record().steps().front().state;
+    // The work of a run that did not end is offered back before any file is opened.
+    offerRecovery();
+}
+
+void Form1::startSheet() {
+    createSheet(*this);
+    applyPenWidth(*this);
+    applyPointDiameter(*this);
 }
 
 }  // namespace vemora

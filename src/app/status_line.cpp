@@ -13,8 +13,16 @@ const QString kSeparator = QStringLiteral("     ");
 
 }  // namespace
 
+QString zoomText(Zoom zoom) {
+    if (zoom.isTrueSize()) return QStringLiteral("истинный размер");
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("масштаб %1 %").arg(locale.toString(zoom.factor() * 100, 'g', 6));
+}
+
 QString statusText(const QString& message, const SheetState& s,
-                   const std::optional<CursorPlace>& cursor, int penWidth, int pointDiameter) {
+                   const std::optional<CursorPlace>& cursor, int penWidth, int pointDiameter,
+                   Zoom zoom) {
     QString text;
     if (!message.isEmpty()) text = message + kSeparator;
     if (cursor) {
@@ -32,6 +40,7 @@ QString statusText(const QString& message, const SheetState& s,
     text += QStringLiteral("толщина линий %1 пикс.   диаметр точки %2/100 см")
                 .arg(penWidth)
                 .arg(pointDiameter);
+    text += kSeparator + zoomText(zoom);
     return text;
 }
 

@@ -103,7 +103,7 @@ private:
 // Where the save dialog starts: beside the picture the points were taken from, under its name.
 FileDialogRequest savePointsRequest(MainWindow& form) {
     FileDialogRequest request{FileDialogKind::Save,
-                              QString::fromLatin1(kPointsFilter),
+                              QString::fromUtf8(kPointsFilter),
                               1,
                               form.services().programFolder,
                               QString(),

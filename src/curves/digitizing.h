@@ -19,6 +19,6 @@ void saveDigitizedPoints(MainWindow& form);
 void clearDigitizedPoints(MainWindow& form);
 
 // The filter of the save dialog: the data file first, then the table.
-inline constexpr const char* kPointsFilter = "TXT Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv|";
+inline constexpr const char* kPointsFilter = "Файлы TXT (*.txt)|*.txt|Файлы CSV (*.csv)|*.csv|";
 
 }  // namespace vemora

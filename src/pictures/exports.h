@@ -15,7 +15,7 @@ void exportPdfAction(MainWindow& form);
 // sheet larger than the printable area goes to several pages.
 void printAction(MainWindow& form);
 
-inline constexpr const char* kPngFilter = "PNG Files (*.png)|*.png|";
-inline constexpr const char* kPdfFilter = "PDF Files (*.pdf)|*.pdf|";
+inline constexpr const char* kPngFilter = "Файлы PNG (*.png)|*.png|";
+inline constexpr const char* kPdfFilter = "Файлы PDF (*.pdf)|*.pdf|";
 
 }  // namespace vemora

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -25,10 +26,12 @@ struct FileDialogRequest {
     bool suffixFromFilter = false;
 };
 
-// Message box buttons and answers.
+// Message box buttons and answers, numbered as Windows numbers them.
 constexpr int kButtonsOk = 0;
+constexpr int kButtonsYesNoCancel = 3;  // Да, Нет, Отмена
 constexpr int kButtonsYesNo = 4;
 constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
@@ -36,7 +39,8 @@ constexpr int kAnswerNo = 7;
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // buttons 0: OK (returns 1); 4: Yes and No (returns 6 or 7)
+    // buttons 0: OK (returns 1); 3: Yes, No and Cancel (returns 6, 7 or 2; closing the box
+    // is Cancel); 4: Yes and No (returns 6 or 7)
     virtual int messageBox(const QString& text, int buttons, const QString& title) = 0;
     virtual std::optional<QString> chooseFile(
         const FileDialogRequest& request) = 0;                             // nullopt: cancelled
@@ -53,6 +57,10 @@ public:
     virtual std::optional<QString> askText(const QString& /*prompt*/, const QString& /*initial*/) {
         return std::nullopt;
     }
+    // The next askText places its window so that this area of the screen (global pixels) stays
+    // in view: the place the user just clicked and what is written around it. Dialogs that
+    // place no window may ignore it.
+    virtual void keepUncovered(const QRect& /*screenArea*/) {}
 };
 
 }  // namespace vemora

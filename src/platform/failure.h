@@ -23,6 +23,8 @@ enum class FailureReason {
     BadParameters,   // a box whose text is not a number, a division by zero
     OutOfRange,      // a value beyond the range of the field it goes into
     BadData,         // a data file whose values cannot be read
+    NotDocument,     // not a document of the program
+    NewerVersion,    // a document of a newer version of the program
 };
 
 // A platform operation that could not be carried out: a text that is not a number, a value out

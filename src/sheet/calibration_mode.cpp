@@ -18,6 +18,10 @@ namespace {
 
 const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
 
+// Screen pixels around a clicked tick that the value question leaves in view: the tick's label
+// and the next ones.
+constexpr int kLabelRoom = 80;
+
 // The four clicks in their order, with the box whose value each proposes.
 struct ClickStep {
     const char* status;
@@ -74,7 +78,7 @@ public:
             message(problemText(*problem));
             return;
         }
-        const std::optional<double> value = askValue(click);
+        const std::optional<double> value = askValue(click, pixel);
         if (!value) {
             finish();
             return;
@@ -107,11 +111,16 @@ private:
     }
 
     // The value of the click, asked until it is a number that suits the click; nothing when the
-    // user cancels.
-    std::optional<double> askValue(AxisClick click) {
+    // user cancels. The question leaves the clicked place and the labels around it in view.
+    std::optional<double> askValue(AxisClick click, QPoint pixel) {
         const ClickStep& step = kSteps[std::size_t(step_)];
         QString text = form_.text(step.proposedBox)->text();
+        const PictureBox& sheet = *form_.sheet();
+        const QPoint clicked = sheet.mapToGlobal(sheet.imageToWidget(pixel).center());
+        const QRect labels(clicked - QPoint(kLabelRoom, kLabelRoom),
+                           QSize(2 * kLabelRoom + 1, 2 * kLabelRoom + 1));
         while (true) {
+            form_.dialogs().keepUncovered(labels);
             const std::optional<QString> answer =
                 form_.dialogs().askText(QString::fromUtf8(step.prompt), text);
             if (!answer) return std::nullopt;

@@ -12,6 +12,7 @@
 #include "sheet/services.h"
 #include "sheet/sheet_mode.h"
 #include "sheet/sheet_state.h"
+#include "sheet/step_reporter.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -72,8 +73,17 @@ public:
     SheetModes& sheetModes() { return sheetModes_; }
     MeasuredPoints& measuredPoints() { return measuredPoints_; }
 
+    // Where actions report their steps (the document, once there is one).
+    StepReporter& steps() { return steps_ ? *steps_ : noSteps_; }
+    void setStepReporter(StepReporter* steps) { steps_ = steps; }
+
     // The fixed caption of the main window.
     static const QString kCaption;
+    // The caption the actions give the window (kCaption, or a progress text); once the document
+    // has a name, the title shows it first.
+    void setCaption(const QString& caption);
+    const QString& caption() const { return caption_; }
+    void setDocumentName(const QString& name);
 
 signals:
     void statusMessageChanged(const QString& text);
@@ -99,8 +109,14 @@ protected:
     QScrollBar* hsbScroll_ = nullptr;
 
 private:
+    void showTitle();
+
+    QString caption_ = kCaption;
+    QString documentName_;
     QString statusMessage_;
     SheetModes sheetModes_{this};
+    StepReporter noSteps_;
+    StepReporter* steps_ = nullptr;
     MeasuredPoints measuredPoints_;
     QPointer<PictureWindow> frmCopy_;
     QPointer<PictureWindow> frmTemp_;

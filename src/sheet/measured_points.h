@@ -12,6 +12,7 @@ namespace vemora {
 struct DigitizedPoint {
     double X = 0, Y = 0;
     QPoint pixel;
+    bool operator==(const DigitizedPoint&) const = default;
 };
 
 // The records of the data file read last that were drawn: the file is read again when its points
@@ -21,6 +22,7 @@ struct DataFileRecords {
     int itemCount = 0;             // values per record
     int columnX = 0, columnY = 0;  // positions of X and Y, from 1
     std::size_t count = 0;         // records drawn
+    bool operator==(const DataFileRecords&) const = default;
 };
 
 // The points the service tools work on: those of the last data file read and those taken off
@@ -48,6 +50,15 @@ public:
     void clearDigitized() { digitized_.clear(); }
     const std::vector<DigitizedPoint>& digitized() const { return digitized_; }
 
+    // Which list changed last, as it was recorded, and all of it put back at once (a document
+    // opened, a step of the history).
+    Source latest() const { return latest_; }
+    void restore(DataFileRecords dataFile, std::vector<DigitizedPoint> digitized, Source latest) {
+        dataFile_ = std::move(dataFile);
+        digitized_ = std::move(digitized);
+        latest_ = latest;
+    }
+
     // The list that changed last, or the other one when that is empty.
     Source current() const {
         const bool haveFile = dataFile_.count > 0, haveDigitized = !digitized_.empty();
@@ -58,6 +69,8 @@ public:
 
     // The picture file last loaded onto the sheet (empty: none yet).
     QString pictureFile;
+
+    bool operator==(const MeasuredPoints&) const = default;
 
 private:
     DataFileRecords dataFile_;

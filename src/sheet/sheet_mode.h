@@ -26,6 +26,9 @@ public:
     // finish() or because another mode starts.
     virtual void started() {}
     virtual void ended() {}
+    // Whether the loupe follows the cursor over the sheet while the mode is on: for modes whose
+    // clicks pick exact pixels.
+    virtual bool showsLoupe() const { return true; }
 
     // Set by the mode when it is done; the router ends it after the call that set it.
     bool finished() const { return finished_; }

@@ -251,6 +251,20 @@ TEST_F(OpenFilesTest, ManyFilesGiveOneMessageNamingEachFailureWithItsReason) {
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("Ошибка открытия файла"));
 }
 
+TEST_F(OpenFilesTest, DocumentsOpenedWithOtherFilesAreListedWithTheirReasons) {
+    const QString text = dir_.filePath(QStringLiteral("notes.vemora"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a database");
+    notes.close();
+    const QString missing = dir_.filePath(QStringLiteral("gone.vemora"));
+    form->openFiles({text, missing, picturePath_});
+    ASSERT_EQ(dialogs.messages.size(), 1u) << qPrintable(dialogs.lastMessage());
+    EXPECT_TRUE(dialogs.lastMessage().contains(text + QStringLiteral(" — не документ Vemora")));
+    EXPECT_TRUE(dialogs.lastMessage().contains(missing + QStringLiteral(" — не найден")));
+    EXPECT_EQ(sheetImage().size(), QSize(300, 200));
+}
+
 TEST_F(OpenFilesTest, AFileThatNeverEndsIsRefusedWithTheActionsMessage) {
     const QString fifoPicture = dir_.filePath(QStringLiteral("pipe.png"));
     const QString fifoData = dir_.filePath(QStringLiteral("pipe.txt"));

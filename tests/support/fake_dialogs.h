@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -14,7 +15,8 @@
 namespace vemora::test {
 
 // Answers every dialog from a queue and records every call. With an empty queue, a message box
-// answers OK (or Yes) and the other dialogs are cancelled.
+// answers OK (or Yes; the question whether to save changes, No) and the other dialogs are
+// cancelled.
 class FakeDialogs : public Dialogs {
 public:
     struct Message {
@@ -40,6 +42,7 @@ public:
     int printerRequests = 0;
     struct TextRequest {
         QString prompt, initial;
+        QRect keptUncovered;  // what the question was told to leave in view
     };
     std::vector<TextRequest> textRequests;
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
@@ -53,6 +56,7 @@ public:
             answers.pop_front();
             return answer;
         }
+        if (buttons == kButtonsYesNoCancel) return kAnswerNo;
         return buttons == kButtonsYesNo ? kAnswerYes : kAnswerOk;
     }
 
@@ -86,13 +90,17 @@ public:
     }
 
     std::optional<QString> askText(const QString& prompt, const QString& initial) override {
-        textRequests.push_back({prompt, initial});
+        textRequests.push_back({prompt, initial, std::exchange(uncovered_, QRect())});
         return take(texts);
     }
+
+    void keepUncovered(const QRect& screenArea) override { uncovered_ = screenArea; }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
 
 private:
+    QRect uncovered_;
+
     template <typename T>
     static std::optional<T> take(std::deque<std::optional<T>>& queue) {
         if (queue.empty()) return std::nullopt;

@@ -32,7 +32,7 @@ protected:
 
     void start(ScreenMetrics screen = standardScreen()) {
         form = std::make_unique<Form1>(Services{dialogs, screen, QStringLiteral("/tmp"),
-                                                calibration, storeCalibration, refused});
+                                                calibration, storeCalibration, QString(), refused});
         form->load();
     }
 
