@@ -257,7 +257,7 @@ void Form1::connectEvents() {
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
     // A sheet mode (calibration, digitizing) takes the sheet's mouse before the gestures.
     connect(picMain_, &PictureBox::mousePressed, this, [this](int b, int s, float x, float y) {
-        if (!sheetModes().press(b, x, y)) sheetMousePressed(*this, b, s, x, y);
+        if (!sheetModes().press(b, s, x, y)) sheetMousePressed(*this, b, s, x, y);
     });
     connect(picMain_, &PictureBox::mouseMoved, this, [this](int b, int s, float x, float y) {
         if (!sheetModes().move()) sheetMouseMoved(*this, b, s, x, y);
@@ -275,6 +275,7 @@ void Form1::connectEvents() {
         connect(text(box), &QLineEdit::returnPressed, command(5), &QPushButton::click);
     // The status line follows the mode's message, the pen width and the point diameter.
     connect(this, &MainWindow::statusMessageChanged, this, [this] { showStatus(); });
+    connect(this, &MainWindow::scanCalibrationChanged, this, [this] { showStatus(); });
     for (QScrollBar* bar : {hScroll(1), hScroll(2)})
         connect(bar, &QScrollBar::valueChanged, this, [this] { showStatus(); });
     // Escape gives up a gesture whose button is still held.
@@ -383,8 +384,11 @@ void Form1::cancelGesture() {
 }
 
 void Form1::showStatus() {
-    const QString text =
-        statusText(statusMessage(), state_, cursor_, hScroll(1)->value(), hScroll(2)->value());
+    std::optional<QPointF> calibrated;
+    if (cursor_ && neededMap())
+        calibrated = neededMap()->worldAt(picMain_->canvas().toDevice(cursor_->xs, cursor_->ys));
+    const QString text = statusText(statusMessage(), state_, cursor_, hScroll(1)->value(),
+                                    hScroll(2)->value(), calibrated);
     if (text != lblCursor_->text()) lblCursor_->setText(text);
 }
 

@@ -5,11 +5,14 @@
 #include <type_traits>
 
 #include "app/form1.h"
+#include "curves/curve_tracing.h"
 #include "curves/digitizing.h"
 #include "curves/fit_action.h"
 #include "pictures/exports.h"
+#include "pictures/straighten_action.h"
 #include "platform/busy_cursor.h"
 #include "sheet/calibration_mode.h"
+#include "sheet/calibration_parameters.h"
 #include "sheet/screen_calibration.h"
 
 namespace vemora {
@@ -87,6 +90,23 @@ void Form1::buildMenus() {
     service->setObjectName(QStringLiteral("menuService"));
     addMenuAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
                   [this] { startCalibration(*this); });
+    QAction* logX = addMenuAction(service, this, "actLogX", QStringLiteral("Логарифмическая ось X"),
+                                  [this](bool on) { setLogarithmicAxis(*this, ScanAxis::X, on); });
+    QAction* logY = addMenuAction(service, this, "actLogY", QStringLiteral("Логарифмическая ось Y"),
+                                  [this](bool on) { setLogarithmicAxis(*this, ScanAxis::Y, on); });
+    // The ticks follow the calibration: a refused change leaves them as they were, and a
+    // calibration put back (undone, say) brings its own.
+    const auto followCalibration = [this, logX, logY] {
+        logX->setChecked(scanCalibration().logX);
+        logY->setChecked(scanCalibration().logY);
+    };
+    for (QAction* log : {logX, logY}) {
+        log->setCheckable(true);
+        connect(log, &QAction::triggered, this, followCalibration);
+    }
+    connect(this, &MainWindow::scanCalibrationChanged, this, followCalibration);
+    addMenuAction(service, this, "actStraighten", QStringLiteral("Выровнять рисунок"),
+                  [this] { straightenPictureAction(*this); });
     QAction* digitize = addMenuAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
                                       [this](bool on) { setDigitizing(*this, on); });
     digitize->setCheckable(true);
@@ -97,6 +117,10 @@ void Form1::buildMenus() {
                   [this] { saveDigitizedPoints(*this); });
     addMenuAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
                   [this] { clearDigitizedPoints(*this); });
+    addMenuAction(service, this, "actTraceCurve", QStringLiteral("Выделить кривую по цвету"),
+                  [this] { startCurveTracing(*this); });
+    addMenuAction(service, this, "actTraceSettings", QStringLiteral("Параметры выделения…"),
+                  [this] { traceSettingsAction(*this); });
     service->addSeparator();
     addMenuAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
                   [this] { fitCurveAction(*this); });

@@ -46,6 +46,8 @@ public:
         latest_ = Source::Digitized;
     }
     void clearDigitized() { digitized_.clear(); }
+    // The same points with their marks moved (the picture under them was turned).
+    void replaceDigitized(std::vector<DigitizedPoint> points) { digitized_ = std::move(points); }
     const std::vector<DigitizedPoint>& digitized() const { return digitized_; }
 
     // The list that changed last, or the other one when that is empty.
