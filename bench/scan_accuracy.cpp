@@ -47,7 +47,7 @@ std::vector<double> numbers(const std::string& text) {
 // The known functions of the synthetic scans.
 const std::map<std::string, std::function<double(double)>> kCurves{
     {"linear", [](double X) { return 1.5 + std::sin(X) + X / 8; }},
-    {"second", [](double X) { return 0.6 + 0.025 * X * X; }},
+    {"second", [](double X) { return 0.3 + 0.35 * X; }},
     {"exp", [](double X) { return std::exp(X / 2); }},
     {"power", [](double X) { return 3 * std::pow(X, 1.5); }},
     {"power2", [](double X) { return 40 * std::sqrt(X); }},

@@ -223,8 +223,9 @@ TraceOutcome traceCurve(const QImage& picture, QPoint click, const TraceOptions&
             ? picture
             : picture.convertToFormat(QImage::Format_RGB32);
     const QRgb colour = image.pixel(click);
-    // A line crossing the curve is as thin as a gap it leaves along the curve is short.
-    const int crossing = std::max(1, int(options.gapPx / 3));
+    // A line crossing the curve leaves a gap across it as well as along it: up to half the
+    // widest gap along it (1 mm of the sheet) is taken as such a line.
+    const int crossing = std::max(1, int(options.gapPx / 2));
     ColourColumns colours(image, colour, options.colourDistance, crossing);
     if (colours.fillsSquareAround(click)) {
         outcome.problem = TraceProblem::Background;

@@ -11,31 +11,52 @@ namespace {
 
 // One row of the straight picture: the place on the turned picture of each pixel's centre moves
 // by ex_ a pixel, so the row costs a few additions a pixel beside the blend.
-struct RowSampler {
-    const QImage& source;
-    QRgb background;
-
-    QRgb at(int column, int row) const {
-        if (column < 0 || row < 0 || column >= source.width() || row >= source.height())
-            return background;
-        return reinterpret_cast<const QRgb*>(source.constScanLine(row))[column];
-    }
+class RowSampler {
+public:
+    RowSampler(const QImage& source, QRgb background)
+        : bits_(source.constBits()),
+          stride_(source.bytesPerLine()),
+          width_(source.width()),
+          height_(source.height()),
+          background_(background) {}
 
     // Bilinear blend around (x, y), pixel centres at whole numbers; weights in 1/256.
     QRgb blend(double x, double y) const {
         const double fx = std::floor(x), fy = std::floor(y);
         const int c = int(fx), r = int(fy);
-        if (c < -1 || r < -1 || c >= source.width() || r >= source.height()) return background;
-        const int wx = int((x - fx) * 256 + 0.5), wy = int((y - fy) * 256 + 0.5);
-        const QRgb p00 = at(c, r), p10 = at(c + 1, r), p01 = at(c, r + 1), p11 = at(c + 1, r + 1);
+        if (c < -1 || r < -1 || c >= width_ || r >= height_) return background_;
+        const unsigned wx = unsigned((x - fx) * 256 + 0.5), wy = unsigned((y - fy) * 256 + 0.5);
+        QRgb p00, p10, p01, p11;
+        if (unsigned(c) < unsigned(width_ - 1) && unsigned(r) < unsigned(height_ - 1)) {
+            // Inside: the four pixels straight from the two rows.
+            const QRgb* top = row(r) + c;
+            const QRgb* bottom = row(r + 1) + c;
+            p00 = top[0], p10 = top[1], p01 = bottom[0], p11 = bottom[1];
+        } else {
+            p00 = at(c, r), p10 = at(c + 1, r), p01 = at(c, r + 1), p11 = at(c + 1, r + 1);
+        }
         const auto channel = [&](int shift) {
-            const int a = int((p00 >> shift) & 0xff), b = int((p10 >> shift) & 0xff);
-            const int d = int((p01 >> shift) & 0xff), e = int((p11 >> shift) & 0xff);
-            const int top = a * (256 - wx) + b * wx, bottom = d * (256 - wx) + e * wx;
-            return unsigned((top * (256 - wy) + bottom * wy + 32768) >> 16);
+            const unsigned a = (p00 >> shift) & 0xff, b = (p10 >> shift) & 0xff;
+            const unsigned d = (p01 >> shift) & 0xff, e = (p11 >> shift) & 0xff;
+            const unsigned upper = a * (256 - wx) + b * wx, lower = d * (256 - wx) + e * wx;
+            return (upper * (256 - wy) + lower * wy + 32768) >> 16;
         };
         return 0xff000000u | (channel(16) << 16) | (channel(8) << 8) | channel(0);
     }
+
+private:
+    const QRgb* row(int r) const {
+        return reinterpret_cast<const QRgb*>(bits_ + qsizetype(r) * stride_);
+    }
+    QRgb at(int column, int r) const {
+        if (column < 0 || r < 0 || column >= width_ || r >= height_) return background_;
+        return row(r)[column];
+    }
+
+    const uchar* bits_;
+    qsizetype stride_;
+    int width_, height_;
+    QRgb background_;
 };
 
 }  // namespace
@@ -61,7 +82,7 @@ QImage Straightening::apply(const QImage& turned, QRgb background) const {
     const QImage source =
         turned.format() == kCanvasFormat ? turned : turned.convertToFormat(kCanvasFormat);
     QImage straight = allocateImage(source.width(), source.height());
-    const RowSampler sampler{source, 0xff000000u | background};
+    const RowSampler sampler(source, 0xff000000u | background);
     const auto rows = [&](int first, int last) {
         for (int r = first; r < last; ++r) {
             auto* out = reinterpret_cast<QRgb*>(straight.scanLine(r));

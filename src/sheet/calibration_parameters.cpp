@@ -76,16 +76,12 @@ QString degrees(double value) {
 QString resultText(const Calibration& c, const CalibrationMap& map) {
     QString text = QStringLiteral("Калибровка выполнена: MX = %1, MY = %2.")
                        .arg(formatSingle(c.MX), formatSingle(c.MY));
-    if (map.logX() || map.logY())
-        text += QStringLiteral(
-            " На логарифмической оси поля и отсчёт X(i)=, Y(i)= — в "
-            "десятичных порядках.");
+    // Short: the readouts follow it on the same line.
     if (!map.aligned())
-        text += QStringLiteral(
-                    " Рисунок повёрнут на %1°, перекос осей %2°: значения даёт "
-                    "отсчёт «по калибровке»; «Сервис → Выровнять рисунок» выровняет "
-                    "его.")
+        text += QStringLiteral(" Поворот %1°, перекос %2°: значения — «по калибровке».")
                     .arg(degrees(map.turnDegrees()), degrees(map.shearDegrees()));
+    else if (map.logX() || map.logY())
+        text += QStringLiteral(" Логарифмическая ось — в порядках; значения — «по калибровке».");
     else
         text += QStringLiteral(" «Проверить отступы» покажет рамку графика.");
     return text;

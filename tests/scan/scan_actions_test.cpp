@@ -171,7 +171,7 @@ TEST_F(ScanActionsTest, ATurnedOrShearedScanReadsTrueThroughTheCalibration) {
         load(scan);
         calibrate();
         ASSERT_TRUE(form->neededMap()) << scan.turn;
-        EXPECT_TRUE(form->statusMessage().contains(QStringLiteral("повёрнут")));
+        EXPECT_TRUE(form->statusMessage().contains(QStringLiteral("Поворот")));
         // Digitized on their true pixels, the points come within 2 pixels' worth of the truth
         // along each axis: 2 / 52 of X, 2 / 6.8 of Y.
         action("actDigitize")->trigger();
