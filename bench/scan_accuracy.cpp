@@ -226,6 +226,8 @@ int main(int argc, char** argv) {
                 // A traced point stands for the centre of its pixel.
                 const QPointF centre = p + QPointF(0.5, 0.5);
                 off.px.push_back(distance(own, centre));
+                if (args.count("show") && off.px.back() > 1)
+                    std::printf("off_point=%.1f,%.1f,%.2f\n", p.x(), p.y(), off.px.back());
                 if (!other.empty() && distance(other, centre) < off.px.back()) ++nearerOther;
             }
             std::printf("trace_points=%zu\n", traced.points.size());

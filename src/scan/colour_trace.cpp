@@ -188,12 +188,14 @@ std::vector<QPointF> traceSide(const ColourColumns& colours, int width, int star
         if (!best) continue;
         last = *best;
         lastColumn = column;
-        // The trace goes on through a run that another curve touches or covers in part, but its
-        // centre is not the curve's there: no point.
-        if (colours.bordersForeign(column, last)) continue;
-        found.emplace_back(column, last.centre());
-        recent.push_back(found.back());
+        recent.emplace_back(column, last.centre());
         if (int(recent.size()) > kSlopeColumns) recent.erase(recent.begin());
+        // The trace goes on through a run that another curve touches or covers in part, but its
+        // centre is not the curve's there: no point. Such a run shows as a step off the way
+        // the curve was heading, or as a border of a colour of its own.
+        const double step = std::abs(last.centre() - predicted);
+        if (step > 1 + std::abs(slope) / 2 || colours.bordersForeign(column, last)) continue;
+        found.emplace_back(column, last.centre());
     }
     return found;
 }
