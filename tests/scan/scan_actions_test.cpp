@@ -100,18 +100,9 @@ protected:
 
     void load(const Scan& scan) {
         scan_ = scan;
-        const QString path = dir_.filePath(QStringLiteral("scan.png"));
-        ASSERT_TRUE(scan.picture().save(path));
-        dialogs.files.push_back(path);
         form->check(5)->setChecked(false);  // the scan alone, no grid of the sheet's over it
-        form->command(4)->click();
-        ASSERT_EQ(sheetImage().size(), QSize(640, 480));
-        setText(1, number(0));
-        setText(2, number(10));
-        setText(14, number(0));
-        setText(15, number(50));
-        dialogs.messages.clear();
-        dialogs.textRequests.clear();
+        loadPictureWithRange(scan.picture(), dir_.filePath(QStringLiteral("scan.png")), 0, 10, 0,
+                             50);
     }
 
     static QString number(double value) { return QLocale().toString(value); }
