@@ -21,7 +21,7 @@
 #include "app/form1.h"
 #include "bench_support.h"
 #include "image/picture_file.h"
-#include "pictures/resample_kernel.h"
+#include "image/resample_kernel.h"
 #include "sheet/sheet_maker.h"
 
 namespace vemora::bench {

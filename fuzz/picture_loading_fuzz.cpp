@@ -22,7 +22,7 @@
 #include <cstdlib>
 
 #include "image/picture_file.h"
-#include "pictures/resample_kernel.h"
+#include "image/resample_kernel.h"
 #include "platform/failure.h"
 
 namespace {

@@ -56,6 +56,7 @@ constexpr int kWindowMarginPx = 8;
 
 Form1::Form1(const Services& services, QWidget* parent) : MainWindow(services, parent) {
     setObjectName(QStringLiteral("Form1"));
+    document_ = new Document(*this, this);
     setWindowTitle(kCaption);
     setWindowIcon(programIcon());
     buildControls();
@@ -234,12 +235,35 @@ void Form1::layoutClientArea() {
         control->move(designed.x(), designed.y() + places.panelShift);
 }
 
+template <typename Action>
+void Form1::runAction(const QString& name, Action&& action) {
+    closeGestureStep();
+    ActionScope step(steps(), name);
+    action();
+}
+
+void Form1::openGestureStep() {
+    closeGestureStep();
+    // The step takes the name of the action the gesture performs.
+    gestureStepName_ = QStringLiteral("рисунок мышью");
+    for (QRadioButton* option : option(1)->parentWidget()->findChildren<QRadioButton*>())
+        if (option->isChecked()) gestureStepName_ = option->text().trimmed();
+    gestureStepOpen_ = true;
+    steps().actionStarted();
+}
+
+void Form1::closeGestureStep() {
+    if (!gestureStepOpen_) return;
+    gestureStepOpen_ = false;
+    steps().actionEnded(gestureStepName_);
+}
+
 void Form1::connectEvents() {
-    // Every button and action option runs its action under the wait cursor.
+    // Every button and action option runs its action under the wait cursor, as one step of the
+    // document. Choosing a colour or a font is not a step of its own: it goes with the next.
     const std::pair<QAbstractButton*, void (*)(MainWindow&)> clicks[] = {
         {command(5), createSheet},         {command(7), checkMargins},
-        {command(10), undoAction},         {command(2), chooseColour},
-        {command(3), chooseFont},          {command(6), loadDataPoints},
+        {command(10), undoAction},         {command(6), loadDataPoints},
         {command(4), loadPictureAction},   {command(8), savePictureAction},
         {command(11), fragmentCommand},    {option(2), curveOptionClicked},
         {option(8), copyOptionClicked},    {option(14), pasteOptionClicked},
@@ -248,22 +272,45 @@ void Form1::connectEvents() {
         {option(7), eraseOptionClicked},   {option(16), fillOptionClicked},
     };
     for (const auto& [control, action] : clicks) {
+        connect(control, &QAbstractButton::clicked, this,
+                [this, control = control, action = action] {
+                    BusyCursor busy;
+                    runAction(control->text().trimmed(), [&] { action(*this); });
+                });
+    }
+    const std::pair<QAbstractButton*, void (*)(MainWindow&)> settings[] = {
+        {command(2), chooseColour}, {command(3), chooseFont}};
+    for (const auto& [control, action] : settings) {
         connect(control, &QAbstractButton::clicked, this, [this, action = action] {
             BusyCursor busy;
             action(*this);
         });
     }
+    connect(document_, &Document::stepsChanged, this, [this] { updateHistoryActions(); });
+    connect(document_, &Document::stateRestored, this, [this] {
+        scrollSheet();
+        showStatus();
+    });
     connect(command(9), &QPushButton::clicked, this, [this] { showAbout(); });
     connect(command(16), &QPushButton::clicked, this, [this] { exitProgram(); });
     // A sheet mode (calibration, digitizing) takes the sheet's mouse before the gestures.
     connect(picMain_, &PictureBox::mousePressed, this, [this](int b, int s, float x, float y) {
-        if (!sheetModes().press(b, s, x, y)) sheetMousePressed(*this, b, s, x, y);
+        if (sheetModes().current() != nullptr) {
+            // A click of a mode (calibration, digitizing) is a step when it changes the work.
+            runAction(QStringLiteral("щелчок на рисунке"), [&] {
+                if (!sheetModes().press(b, s, x, y)) sheetMousePressed(*this, b, s, x, y);
+            });
+            return;
+        }
+        if (b == kLeftButton) openGestureStep();
+        sheetMousePressed(*this, b, s, x, y);
     });
     connect(picMain_, &PictureBox::mouseMoved, this, [this](int b, int s, float x, float y) {
         if (!sheetModes().move()) sheetMouseMoved(*this, b, s, x, y);
     });
     connect(picMain_, &PictureBox::mouseReleased, this, [this](int b, int s, float x, float y) {
         if (!sheetModes().release(b)) sheetMouseReleased(*this, b, s, x, y);
+        if (b == kLeftButton) closeGestureStep();
     });
     connect(hScroll(1), &QScrollBar::valueChanged, this, [this] { applyPenWidth(*this); });
     connect(hScroll(2), &QScrollBar::valueChanged, this, [this] { applyPointDiameter(*this); });

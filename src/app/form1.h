@@ -7,6 +7,7 @@
 
 #include "about/form3.h"
 #include "app/status_line.h"
+#include "document/document.h"
 #include "sheet/main_window.h"
 
 class QDropEvent;
@@ -35,6 +36,7 @@ public:
     void openFiles(const QStringList& files);
 
     Form3* form3() const { return form3_; }  // null while not loaded
+    Document& document() { return *document_; }
     QWidget* clientArea() const { return client_; }
     QMenuBar* menuBar() const { return menuBar_; }
     QLabel* statusLine() const { return lblCursor_; }
@@ -59,11 +61,21 @@ private:
     bool dropOnSheet(QEvent* event);
     void cancelGesture();
     void showStatus();
+    // Runs an action as one step of the document; a gesture whose release never came (a
+    // message box took it) is ended first.
+    template <typename Action>
+    void runAction(const QString& name, Action&& action);
+    void openGestureStep();
+    void closeGestureStep();
+    void updateHistoryActions();
 
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QLabel* lblCursor_ = nullptr;
     QPointer<Form3> form3_;
+    Document* document_ = nullptr;
+    bool gestureStepOpen_ = false;
+    QString gestureStepName_;
 
     QSize designedClient_;
     std::vector<std::pair<QWidget*, QPoint>>

@@ -41,6 +41,25 @@ QAction* addMenuAction(QMenu* menu, QWidget* window, const char* name, const QSt
     return action;
 }
 
+// A menu entry whose action is one step of the document, when it changes the work.
+template <typename Slot>
+QAction* addStepAction(QMenu* menu, MainWindow* window, const char* name, const QString& text,
+                       Slot slot, const QKeySequence& shortcut = {}) {
+    QString step = text;
+    step.remove(QChar(0x2026));  // the ellipsis of an entry that asks
+    return addMenuAction(
+        menu, window, name, text,
+        [window, slot, step](bool checked) {
+            ActionScope scope(window->steps(), step);
+            if constexpr (std::is_invocable_v<Slot, bool>) {
+                slot(checked);
+            } else {
+                slot();
+            }
+        },
+        shortcut);
+}
+
 // A menu entry that stands for a button does exactly what a click on the button does.
 QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, const QString& text,
                          const QKeySequence& shortcut = {}) {
@@ -49,6 +68,19 @@ QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, con
 }
 
 }  // namespace
+
+void Form1::updateHistoryActions() {
+    auto* undoStep = findChild<QAction*>(QStringLiteral("actUndoStep"));
+    auto* redoStep = findChild<QAction*>(QStringLiteral("actRedoStep"));
+    if (undoStep == nullptr || redoStep == nullptr) return;
+    const History& history = document_->history();
+    undoStep->setEnabled(document_->canUndo());
+    redoStep->setEnabled(document_->canRedo());
+    undoStep->setText(history.canUndo() ? QStringLiteral("Отменить «%1»").arg(history.undoName())
+                                        : QStringLiteral("Отменить"));
+    redoStep->setText(history.canRedo() ? QStringLiteral("Повторить «%1»").arg(history.redoName())
+                                        : QStringLiteral("Повторить"));
+}
 
 void Form1::buildMenus() {
     menuBar_ = new QMenuBar(this);
@@ -60,10 +92,10 @@ void Form1::buildMenus() {
     addButtonAction(file, command(5), "actNew", QStringLiteral("Создать рисунок"),
                     QKeySequence::New);
     addButtonAction(file, command(4), "actOpenPicture", QStringLiteral("Загрузить рисунок…"),
-                    QKeySequence::Open);
+                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     addButtonAction(file, command(6), "actOpenData", QStringLiteral("Загрузить точки из файла…"));
     addButtonAction(file, command(8), "actSave", QStringLiteral("Сохранить рисунок…"),
-                    QKeySequence::Save);
+                    QKeySequence(Qt::CTRL | Qt::Key_E));
     addMenuAction(file, this, "actExportPng", QStringLiteral("Экспорт в PNG…"),
                   [this] { exportPngAction(*this); });
     addMenuAction(file, this, "actExportPdf", QStringLiteral("Экспорт в PDF…"),
@@ -77,22 +109,34 @@ void Form1::buildMenus() {
 
     QMenu* edit = menuBar_->addMenu(QStringLiteral("&Правка"));
     edit->setObjectName(QStringLiteral("menuEdit"));
-    addButtonAction(edit, command(10), "actUndo", QStringLiteral("Отменить действие"),
-                    QKeySequence::Undo);
+    // Ctrl+Z and Ctrl+Y walk the history; the button keeps its one-level snapshot, itself a
+    // step of the history.
+    QAction* undoStep = addMenuAction(
+        edit, this, "actUndoStep", QStringLiteral("Отменить"), [this] { document_->undo(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redoStep = addMenuAction(
+        edit, this, "actRedoStep", QStringLiteral("Повторить"), [this] { document_->redo(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoStep->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    undoStep->setEnabled(false);
+    redoStep->setEnabled(false);
+    edit->addSeparator();
+    addButtonAction(edit, command(10), "actUndo", QStringLiteral("Отменить действие"));
 
     QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
-    addMenuAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
+    addStepAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
                   [this] { screenScaleAction(*this); });
 
     // From a scanned graph to numbers and back.
     QMenu* service = menuBar_->addMenu(QStringLiteral("С&ервис"));
     service->setObjectName(QStringLiteral("menuService"));
-    addMenuAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
+    addStepAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
                   [this] { startCalibration(*this); });
-    QAction* logX = addMenuAction(service, this, "actLogX", QStringLiteral("Логарифмическая ось X"),
+    QAction* logX = addStepAction(service, this, "actLogX", QStringLiteral("Логарифмическая ось X"),
                                   [this](bool on) { setLogarithmicAxis(*this, ScanAxis::X, on); });
-    QAction* logY = addMenuAction(service, this, "actLogY", QStringLiteral("Логарифмическая ось Y"),
+    QAction* logY = addStepAction(service, this, "actLogY", QStringLiteral("Логарифмическая ось Y"),
                                   [this](bool on) { setLogarithmicAxis(*this, ScanAxis::Y, on); });
     // The ticks follow the calibration: a refused change leaves them as they were, and a
     // calibration put back (undone, say) brings its own.
@@ -105,9 +149,9 @@ void Form1::buildMenus() {
         connect(log, &QAction::triggered, this, followCalibration);
     }
     connect(this, &MainWindow::scanCalibrationChanged, this, followCalibration);
-    addMenuAction(service, this, "actStraighten", QStringLiteral("Выровнять рисунок"),
+    addStepAction(service, this, "actStraighten", QStringLiteral("Выровнять рисунок"),
                   [this] { straightenPictureAction(*this); });
-    QAction* digitize = addMenuAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
+    QAction* digitize = addStepAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
                                       [this](bool on) { setDigitizing(*this, on); });
     digitize->setCheckable(true);
     // The tick follows the mode, which also ends by Escape or when a calibration starts.
@@ -115,14 +159,14 @@ void Form1::buildMenus() {
             [this, digitize] { digitize->setChecked(isDigitizing(*this)); });
     addMenuAction(service, this, "actSavePoints", QStringLiteral("Сохранить точки…"),
                   [this] { saveDigitizedPoints(*this); });
-    addMenuAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
+    addStepAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
                   [this] { clearDigitizedPoints(*this); });
-    addMenuAction(service, this, "actTraceCurve", QStringLiteral("Выделить кривую по цвету"),
+    addStepAction(service, this, "actTraceCurve", QStringLiteral("Выделить кривую по цвету"),
                   [this] { startCurveTracing(*this); });
-    addMenuAction(service, this, "actTraceSettings", QStringLiteral("Параметры выделения…"),
+    addStepAction(service, this, "actTraceSettings", QStringLiteral("Параметры выделения…"),
                   [this] { traceSettingsAction(*this); });
     service->addSeparator();
-    addMenuAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
+    addStepAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
                   [this] { fitCurveAction(*this); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));

@@ -43,6 +43,8 @@ void Form1::load() {
     state_.kY = scale.kY;
     state_.scaleCorrection = 1.0075f;
 
+    // The document begins with the blank sheet; making the first sheet is its start.
+    document_->beginBlank();
     createSheet(*this);
     applyPenWidth(*this);
     applyPointDiameter(*this);
@@ -50,6 +52,7 @@ void Form1::load() {
 
     module_.msgText = startupMessage(screen, scale);
     dialogs().messageBox(module_.msgText, kButtonsOk, kMessageTitle);
+    document_->startDone();
 }
 
 }  // namespace vemora

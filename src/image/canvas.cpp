@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "image/canvas_op.h"
 #include "image/image_buffer.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
@@ -124,63 +125,44 @@ void fillRun(QRgb* line, int from, int to, QRgb value) {
 
 }  // namespace
 
-// The tiles of a background picture that is the image itself, kept as they were before the
-// first drawing over them; blocks[i] holds the i-th tile of the set in the order they came.
-struct Canvas::KeptTiles {
-    TileSet tiles;
-    std::vector<std::unique_ptr<QRgb[]>> blocks;
-    std::vector<std::unique_ptr<QRgb[]>> spare;
-
-    static constexpr int kSide = TileSet::kSide;
-
-    void reset(QSize size) {
-        clear();
-        tiles.reset(size);
+// A call of the canvas told to its recorder once it is carried out: calls made inside it (a
+// colour change that clears, a mark stamped at one point) are not told again, and a call that
+// fails is not told at all. The op is made only when it is told.
+template <typename MakeOp>
+class RecordedCall {
+public:
+    RecordedCall(Canvas& canvas, MakeOp make)
+        : canvas_(canvas),
+          make_(std::move(make)),
+          told_(canvas.recorder_ != nullptr && canvas.recordDepth_ == 0),
+          exceptions_(std::uncaught_exceptions()) {
+        ++canvas_.recordDepth_;
     }
-
-    void clear() {
-        for (auto& block : blocks) spare.push_back(std::move(block));
-        blocks.clear();
-        tiles.clear();
-    }
-
-    void keep(const QImage& image, const QRect& bounds) {
-        tiles.addNew(bounds, [&](int column, int row) {
-            if (spare.empty()) {
-                blocks.push_back(std::make_unique<QRgb[]>(std::size_t(kSide) * kSide));
-            } else {
-                blocks.push_back(std::move(spare.back()));
-                spare.pop_back();
+    ~RecordedCall() {
+        --canvas_.recordDepth_;
+        if (told_ && std::uncaught_exceptions() == exceptions_) {
+            try {
+                canvas_.recorder_->record(canvas_.recordNumber_, CanvasOp(make_()));
+            } catch (...) {
+                canvas_.recorder_->lost(canvas_.recordNumber_);  // no memory for the op
             }
-            QRgb* block = blocks.back().get();
-            const QRect r = tiles.tileRect(column, row);
-            for (int y = 0; y < r.height(); ++y)
-                std::memcpy(&block[std::size_t(y) * kSide],
-                            image.constScanLine(r.top() + y) + std::size_t(r.left()) * 4,
-                            std::size_t(r.width()) * 4);
-        });
+        }
     }
+    RecordedCall(const RecordedCall&) = delete;
+    RecordedCall& operator=(const RecordedCall&) = delete;
 
-    void putBack(QImage& target) const {
-        if (tiles.isEmpty()) return;
-        uchar* bits = target.bits();
-        const qsizetype stride = target.bytesPerLine();
-        std::size_t i = 0;
-        tiles.forEachTile([&](int column, int row) {
-            const QRgb* block = blocks[i++].get();
-            const QRect r = tiles.tileRect(column, row);
-            for (int y = 0; y < r.height(); ++y)
-                std::memcpy(bits + (r.top() + y) * stride + std::size_t(r.left()) * 4,
-                            &block[std::size_t(y) * kSide], std::size_t(r.width()) * 4);
-        });
-    }
+private:
+    Canvas& canvas_;
+    MakeOp make_;
+    bool told_;
+    int exceptions_;
 };
 
 Canvas::Canvas(int width, int height, QColor backColor)
     : image_(allocateFilledImage(width, height, backColor)),
       blank_(true),
       backColor_(backColor),
-      kept_(std::make_unique<KeptTiles>()),
+      kept_(std::make_shared<TileStore>()),
       font_(defaultCanvasFont()) {}
 
 Canvas::~Canvas() {
@@ -235,15 +217,18 @@ void Canvas::finishJob() const {
 
 QImage& Canvas::beginDrawing(const QRect& bounds) {
     finishJob();
+    if (journal_) journal_->beforeDrawing(*this, bounds);
     if (!image_.isDetached()) image_ = copyImage(image_);  // someone else holds these pixels
-    if (pictureIsImage_) kept_->keep(image_, bounds);
+    if (pictureIsImage_) ownKept().keep(image_, bounds);
     blank_ = false;
     return image_;
 }
 
 QImage& Canvas::pixels() {
-    // Whoever writes here may change any pixel.
+    // Whoever writes here may change any pixel, and no recorder can tell what.
     finishJob();
+    if (recorder_ && recordDepth_ == 0) recorder_->lost(recordNumber_);
+    journalReplacing();
     materialisePicture();
     beginDrawing(image_.rect());
     notify(image_.rect());
@@ -291,9 +276,92 @@ const TileSet* Canvas::changesSince(const Canvas& reference) const {
     return &damage_;
 }
 
+TileStore& Canvas::ownKept() {
+    // Shared with a journal's copy of the background: this canvas goes on with its own.
+    if (kept_.use_count() > 1) kept_ = std::make_shared<TileStore>(*kept_);
+    return *kept_;
+}
+
+void Canvas::journalReplacing() {
+    if (journal_) journal_->beforeReplacing(*this);
+}
+
+CanvasSettings Canvas::settings() const {
+    return CanvasSettings{scaleLeft_,  scaleTop_, scaleWidth_, scaleHeight_,
+                          pixelScale_, penColor_, penWidth_,   fillStyle_,
+                          fillColor_,  font_,     currentX_,   currentY_};
+}
+
+void Canvas::applySettings(const CanvasSettings& s) {
+    scaleLeft_ = s.scaleLeft;
+    scaleTop_ = s.scaleTop;
+    scaleWidth_ = s.scaleWidth;
+    scaleHeight_ = s.scaleHeight;
+    pixelScale_ = s.pixelScale;
+    penColor_ = s.penColor;
+    penWidth_ = s.penWidth;
+    fillStyle_ = s.fillStyle;
+    fillColor_ = s.fillColor;
+    font_ = s.font;
+    currentX_ = s.currentX;
+    currentY_ = s.currentY;
+}
+
+CanvasBackground Canvas::background() const {
+    finishJob();
+    return CanvasBackground{picture_, pictureIsImage_, kept_, blank_, backColor_};
+}
+
+CanvasContent Canvas::shareContent() const {
+    finishJob();
+    return CanvasContent{image_, background()};
+}
+
+void Canvas::exchangeBackground(CanvasBackground& other) {
+    finishJob();
+    std::swap(picture_, other.picture);
+    std::swap(pictureIsImage_, other.pictureIsImage);
+    std::swap(kept_, other.kept);
+    if (!kept_) kept_ = std::make_shared<TileStore>();
+    std::swap(blank_, other.blank);
+    std::swap(backColor_, other.backColor);
+}
+
+void Canvas::exchangeContent(CanvasContent& other) {
+    finishJob();
+    std::swap(image_, other.image);
+    exchangeBackground(other.background);
+    reference_ = nullptr;  // the tiles that differ from the reference are not known now
+    notify(image_.rect());
+}
+
+void Canvas::exchangeTiles(TileStore& tiles) {
+    finishJob();
+    if (tiles.isEmpty()) return;
+    if (tiles.imageSize() != image_.size())
+        throw Failure(QStringLiteral("tiles of an image of another size"));
+    if (!image_.isDetached()) image_ = copyImage(image_);
+    // The background picture's own pixels of tiles about to change are kept first, as before
+    // any drawing.
+    if (pictureIsImage_)
+        tiles.tiles().forEachRun([this](const QRect& run) { ownKept().keep(image_, run); });
+    tiles.swapWith(image_);
+    notifyTiles(tiles.tiles());
+}
+
+void Canvas::rebaseTracking(const Canvas& reference, const TileSet& referenceChanged) {
+    if (reference_ != &reference || damage_.imageSize() != image_.size() ||
+        reference.image_.size() != image_.size())
+        return;
+    referenceChanged.forEachRun([this](const QRect& run) { damage_.add(run); });
+    referenceStamp_ = reference.stamp_;
+}
+
 void Canvas::assignPicture(const QImage& source) {
     if (source.isNull()) throw Failure(QStringLiteral("no picture to assign"));
+    RecordedCall call(*this, [&] { return op::AssignImage{source}; });
     finishJob();
+    journalReplacing();
     if (source.constBits() != image_.constBits() || source.size() != image_.size()) {
         // A new buffer first: when it cannot be had, nothing has changed yet.
         QImage target = (source.size() == image_.size() && image_.isDetached())
@@ -307,12 +375,16 @@ void Canvas::assignPicture(const QImage& source) {
     dropKeptTiles();
     picture_ = QImage();
     pictureIsImage_ = true;
-    kept_->reset(image_.size());
+    ownKept().reset(image_.size());
     blank_ = false;
     notify(image_.rect());
 }
 
 void Canvas::assignPicture(Canvas& source, CopyTime when) {
+    RecordedCall call(*this, [&]() -> CanvasOp {
+        if (source.recorder_ != nullptr) return op::AssignCanvas{source.recordNumber_};
+        return op::AssignImage{source.image()};
+    });
     finishJob();
     source.finishJob();
     if (&source == this) return assignPicture(image_);
@@ -320,6 +392,17 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
     if (from.format() != kCanvasFormat) return assignPicture(from);
     const TileSet* changed = changesSince(source);
     if (changed == nullptr) changed = source.changesSince(*this);
+    if (journal_ && changed != nullptr &&
+        changed->pixelCount() * 4 >= std::int64_t(image_.width()) * image_.height()) {
+        // A quarter of the image or more: the journal takes the old image whole rather than
+        // copies of its tiles, and the pixels go into a new buffer.
+        changed = nullptr;
+    }
+    if (changed == nullptr) {
+        journalReplacing();
+    } else if (journal_) {
+        changed->forEachRun([this](const QRect& run) { journal_->beforeDrawing(*this, run); });
+    }
     if (changed == nullptr || !image_.isDetached()) {
         changed = nullptr;  // all of it
         // A new buffer first: when it cannot be had, nothing has changed yet.
@@ -348,7 +431,7 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
     dropKeptTiles();
     picture_ = QImage();
     pictureIsImage_ = true;
-    kept_->reset(image_.size());
+    ownKept().reset(image_.size());
     blank_ = false;
     if (changed != nullptr) {
         notifyTiles(*changed);
@@ -359,14 +442,18 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
 
 void Canvas::dropKeptTiles() {
     pictureIsImage_ = false;
-    kept_->clear();
+    if (kept_.use_count() > 1) {
+        kept_ = std::make_shared<TileStore>();  // the shared one stays as it is
+    } else {
+        kept_->clear();
+    }
 }
 
 // The background picture becomes an image of its own: the image with the kept tiles put back.
 void Canvas::materialisePicture() {
     if (!pictureIsImage_) return;
     picture_ = image_;
-    if (!kept_->tiles.isEmpty()) {
+    if (!kept_->isEmpty()) {
         picture_ = copyImage(image_);
         kept_->putBack(picture_);
     }
@@ -431,8 +518,10 @@ void Canvas::composeInto(const QSize& size) {
 }
 
 void Canvas::resize(int width, int height) {
+    RecordedCall call(*this, [&] { return op::Resize{width, height}; });
     if (width == image_.width() && height == image_.height()) return;
     finishJob();
+    journalReplacing();
     QImage resized = newImage(QSize(width, height));
     const QRgb back = backColor_.rgb();
     if (blank_) {
@@ -455,13 +544,18 @@ void Canvas::resize(int width, int height) {
 }
 
 void Canvas::setBackColor(QColor color) {
+    RecordedCall call(*this, [&] { return op::SetBackColor{color}; });
+    finishJob();
+    journalReplacing();
     backColor_ = color;
     blank_ = false;  // the old fill is the wrong colour now
     clear();
 }
 
 void Canvas::setPicture(const QImage& picture, bool autoSize) {
+    RecordedCall call(*this, [&] { return op::SetPicture{picture, autoSize}; });
     finishJob();
+    journalReplacing();
     dropKeptTiles();
     picture_ = picture;
     QSize size = image_.size();
@@ -471,7 +565,13 @@ void Canvas::setPicture(const QImage& picture, bool autoSize) {
 }
 
 void Canvas::setPicture(QImage&& picture, bool autoSize) {
+    if (recorder_ != nullptr && recordDepth_ == 0) {
+        // The recorder keeps the picture as it came: the canvas draws on a copy of its own.
+        setPicture(static_cast<const QImage&>(picture), autoSize);
+        return;
+    }
     finishJob();
+    journalReplacing();
     QImage taken = std::move(picture);
     const bool whole = !taken.isNull() && taken.format() == kCanvasFormat &&
                        taken.bytesPerLine() == qsizetype(taken.width()) * 4 &&
@@ -486,22 +586,28 @@ void Canvas::setPicture(QImage&& picture, bool autoSize) {
     picture_ = QImage();
     image_ = std::move(taken);
     pictureIsImage_ = true;
-    kept_->reset(image_.size());
+    ownKept().reset(image_.size());
     blank_ = false;
     notify(image_.rect());
 }
 
 void Canvas::clear() {
+    RecordedCall call(*this, [] { return op::Clear{}; });
     finishJob();
     if (pictureIsImage_) {
-        if (kept_->tiles.isEmpty()) return;  // nothing drawn over the picture
+        if (kept_->isEmpty()) return;  // nothing drawn over the picture
+        if (journal_)
+            kept_->tiles().forEachRun(
+                [this](const QRect& run) { journal_->beforeDrawing(*this, run); });
         if (!image_.isDetached()) image_ = copyImage(image_);
         kept_->putBack(image_);
-        const TileSet restored = kept_->tiles;
-        kept_->clear();
+        const TileSet restored = kept_->tiles();
+        ownKept().clear();
         notifyTiles(restored);
         return;
     }
+    if (blank_ && picture_.isNull()) return;
+    journalReplacing();
     if (picture_.isNull()) {
         if (blank_) return;
         if (image_.isDetached()) {
@@ -521,14 +627,18 @@ void Canvas::setDrawing(const QImage& image) {
 }
 
 void Canvas::setDrawing(QImage&& image) {
+    RecordedCall call(*this, [&] { return op::SetDrawing{image, false}; });
     finishJob();
+    journalReplacing();
     if (image.size() != image_.size() || image.format() != kCanvasFormat)
         throw Failure(QStringLiteral("a drawing of another size or format"));
     takeDrawing(std::move(image));
 }
 
 void Canvas::setDrawingResized(QImage image) {
+    RecordedCall call(*this, [&] { return op::SetDrawing{image, true}; });
     finishJob();
+    journalReplacing();
     if (image.isNull() || image.format() != kCanvasFormat)
         throw Failure(QStringLiteral("a drawing of another format"));
     takeDrawing(std::move(image));
@@ -547,6 +657,7 @@ void Canvas::takeDrawing(QImage image) {
 }
 
 void Canvas::setScale(double left, double top, double right, double bottom) {
+    RecordedCall call(*this, [&] { return op::SetScale{left, top, right, bottom}; });
     scaleLeft_ = left;
     scaleTop_ = top;
     scaleWidth_ = right - left;
@@ -555,6 +666,7 @@ void Canvas::setScale(double left, double top, double right, double bottom) {
 }
 
 void Canvas::setPixelScale() {
+    RecordedCall call(*this, [] { return op::SetPixelScale{}; });
     scaleLeft_ = scaleTop_ = 0;
     pixelScale_ = true;
 }
@@ -577,7 +689,34 @@ double Canvas::xLengthToPixels(double length) const {
 }
 
 void Canvas::setFont(const QFont& font) {
+    RecordedCall call(*this, [&] { return op::SetFont{font}; });
     font_ = font;
+}
+
+void Canvas::setPenColor(QColor color) {
+    RecordedCall call(*this, [&] { return op::SetPenColor{color}; });
+    penColor_ = color;
+}
+
+void Canvas::setPenWidth(int width) {
+    RecordedCall call(*this, [&] { return op::SetPenWidth{width}; });
+    penWidth_ = width < 1 ? 1 : width;
+}
+
+void Canvas::setFillStyle(FillStyle style) {
+    RecordedCall call(*this, [&] { return op::SetFillStyle{style}; });
+    fillStyle_ = style;
+}
+
+void Canvas::setFillColor(QColor color) {
+    RecordedCall call(*this, [&] { return op::SetFillColor{color}; });
+    fillColor_ = color;
+}
+
+void Canvas::setCurrent(double x, double y) {
+    RecordedCall call(*this, [&] { return op::SetCurrent{x, y}; });
+    currentX_ = x;
+    currentY_ = y;
 }
 
 QRect Canvas::penBounds(const QPointF& a, const QPointF& b) const {
@@ -587,6 +726,7 @@ QRect Canvas::penBounds(const QPointF& a, const QPointF& b) const {
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, std::optional<QColor> color) {
+    RecordedCall call(*this, [&] { return op::Line{x1, y1, x2, y2, color}; });
     QPointF a = toDevice(x1, y1), b = toDevice(x2, y2);
     if (!finite(a) || !finite(b)) return;
     const double margin = penWidth_ + 2.0;
@@ -652,6 +792,7 @@ bool Canvas::drawAxisLine(QPoint a, QPoint b, QRgb color) {
 }
 
 void Canvas::outlinedBox(double x, double y, double width, double height) {
+    RecordedCall call(*this, [&] { return op::OutlinedBox{x, y, width, height}; });
     const QPointF a = toDevice(x, y), b = toDevice(x + width, y + height);
     if (!finite(a) || !finite(b)) return;
     const QRect bounds = penBounds(a, b);
@@ -668,6 +809,7 @@ void Canvas::outlinedBox(double x, double y, double width, double height) {
 }
 
 void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional<QColor> color) {
+    RecordedCall call(*this, [&] { return op::FilledBox{x1, y1, x2, y2, color}; });
     const QPointF a = toDevice(x1, y1), b = toDevice(x2, y2);
     if (!finite(a) || !finite(b)) return;
     QRect box =
@@ -684,6 +826,7 @@ void Canvas::filledBox(double x1, double y1, double x2, double y2, std::optional
 }
 
 void Canvas::circle(double x, double y, double radius, std::optional<QColor> color) {
+    RecordedCall call(*this, [&] { return op::Circle{x, y, radius, color}; });
     const QPointF centre = toDevice(x, y);
     const double r = xLengthToPixels(radius);
     if (!finite(centre) || !std::isfinite(r) || std::abs(centre.x()) > 1e15 ||
@@ -715,6 +858,7 @@ void Canvas::circle(double x, double y, double radius, std::optional<QColor> col
 }
 
 void Canvas::point(double x, double y, std::optional<QColor> color) {
+    RecordedCall call(*this, [&] { return op::Point{x, y, color}; });
     const QPointF device = toDevice(x, y);
     if (!finite(device)) return;
     const QPoint p = toPixelPoint(device);
@@ -735,10 +879,19 @@ void Canvas::point(double x, double y, std::optional<QColor> color) {
     notify(bounds);
 }
 
+void Canvas::describeMark(Mark& mark, double radius, std::optional<QColor> color) const {
+    mark.radius = radius;
+    mark.penWidth = penWidth_;
+    mark.ink = color.value_or(penColor_);
+    mark.solid = fillStyle_ == FillStyle::Solid;
+    mark.inside = fillColor_;
+}
+
 std::optional<Mark> Canvas::circleMark(double radius, std::optional<QColor> color,
                                        int maxRows) const {
     Mark mark;
     mark.kind = Mark::Kind::Circle;
+    describeMark(mark, radius, color);
     const double r = xLengthToPixels(radius);
     if (!std::isfinite(r)) return mark;
     const double outer = r + penWidth_ / 2.0, inner = r - penWidth_ / 2.0;
@@ -759,6 +912,7 @@ std::optional<Mark> Canvas::circleMark(double radius, std::optional<QColor> colo
 Mark Canvas::pointMark(std::optional<QColor> color) const {
     Mark mark;
     mark.kind = Mark::Kind::Point;
+    describeMark(mark, 0, color);
     const QRgb ink = color.value_or(penColor_).rgb();
     if (penWidth_ <= 1) {
         mark.spans.push_back(MarkSpan{0, 0, 0, ink});
@@ -796,6 +950,10 @@ void Canvas::stamp(const Mark& mark, double x, double y) {
 }
 
 void Canvas::stamp(const Mark& mark, std::span<const QPointF> points) {
+    RecordedCall call(*this, [&] {
+        return op::Stamp{std::make_shared<const Mark>(mark),
+                         std::vector<QPointF>(points.begin(), points.end())};
+    });
     if (mark.spans.empty() || points.empty()) return;
     finishJob();
     if (!image_.isDetached()) image_ = copyImage(image_);  // someone else holds these pixels
@@ -829,7 +987,8 @@ void Canvas::stamp(const Mark& mark, std::span<const QPointF> points) {
         const QRect area{QPoint(std::max(0, px + reach.left()), std::max(0, py + reach.top())),
                          QPoint(std::min(width - 1, px + reach.right()),
                                 std::min(height - 1, py + reach.bottom()))};
-        if (pictureIsImage_) kept_->keep(image_, area);
+        if (journal_) journal_->beforeDrawing(*this, area);
+        if (pictureIsImage_) ownKept().keep(image_, area);
         if (reference_ != nullptr) damage_.add(area);
         if (area.width() == reach.width() && area.height() == reach.height()) {
             // Wholly inside the image, the usual case: no run needs cutting.
@@ -861,6 +1020,7 @@ void Canvas::stamp(const Mark& mark, std::span<const QPointF> points) {
 }
 
 void Canvas::print(const QString& text) {
+    RecordedCall call(*this, [&] { return op::Print{text}; });
     const QPointF device = toDevice(currentX_, currentY_);
     if (!finite(device)) return;
     QFont font = font_;
@@ -891,6 +1051,7 @@ void Canvas::printNumber(double value) {
 }
 
 void Canvas::paintRegion(const QImage& srcImage, const QRect& dstRect, const QRect& srcRect) {
+    RecordedCall call(*this, [&] { return op::PaintImage{srcImage, dstRect, srcRect}; });
     if (srcImage.isNull() || dstRect.isEmpty() || srcRect.isEmpty()) return;
     // A second reference, so that a copy from this very image onto itself reads the pixels as
     // they were: the painter would otherwise read rows it has already overwritten.

@@ -16,11 +16,27 @@
 
 #include "image/image_buffer.h"
 #include "image/tile_set.h"
+#include "image/tile_store.h"
 #include "platform/app_look.h"
 
 namespace vemora {
 
 enum class FillStyle { Transparent, Solid };
+
+class Canvas;
+class CanvasRecorder;
+
+// Told before a canvas changes its pixels, so that what they were can be kept (the history of
+// the sheet). Drawing calls beforeDrawing with the pixels about to change in place; a call that
+// replaces the whole content (a new size, a new picture, the pixels of another canvas) calls
+// beforeReplacing first, and the old content it can take with shareContent() is then never
+// written again by the canvas.
+class CanvasJournal {
+public:
+    virtual ~CanvasJournal() = default;
+    virtual void beforeDrawing(const Canvas& canvas, const QRect& rect) = 0;
+    virtual void beforeReplacing(const Canvas& canvas) = 0;
+};
 
 // A run of pixels of one colour in a mark, relative to the mark's centre pixel: columns
 // centre + left .. centre + right of row centre + dy.
@@ -36,6 +52,42 @@ struct Mark {
     Kind kind = Kind::Point;
     std::vector<MarkSpan> spans;
     QRect bounds;  // relative to the centre pixel; empty: the mark paints nothing
+    // What the mark is, for renderers that draw shapes rather than pixels: a circle of radius
+    // (user x units) or a dot, in the pen of the canvas that made it.
+    double radius = 0;
+    int penWidth = 1;
+    QColor ink;
+    bool solid = false;
+    QColor inside;
+};
+
+// What a canvas keeps under its drawings: the background picture (or the image itself as it
+// was, with the tiles drawn over since kept aside) and the background colour. Shared, not copied.
+struct CanvasBackground {
+    QImage picture;
+    bool pictureIsImage = false;
+    std::shared_ptr<TileStore> kept;
+    bool blank = false;  // the image is the background colour and nothing else
+    QColor backColor;
+};
+
+// The drawing state of a canvas: user scale, pen, fill, font and current position.
+struct CanvasSettings {
+    double scaleLeft = 0, scaleTop = 0, scaleWidth = 1, scaleHeight = 1;
+    bool pixelScale = true;
+    QColor penColor{Qt::black};
+    int penWidth = 1;
+    FillStyle fillStyle = FillStyle::Transparent;
+    QColor fillColor{Qt::black};
+    QFont font;
+    double currentX = 0, currentY = 0;
+    bool operator==(const CanvasSettings&) const = default;
+};
+
+// The image with its background.
+struct CanvasContent {
+    QImage image;
+    CanvasBackground background;
 };
 
 // The persistent image of a picture control: a background colour, an optional background
@@ -122,21 +174,18 @@ public:
 
     // Drawing state.
     QColor penColor() const { return penColor_; }
-    void setPenColor(QColor color) { penColor_ = color; }
+    void setPenColor(QColor color);
     int penWidth() const { return penWidth_; }
-    void setPenWidth(int width) { penWidth_ = width < 1 ? 1 : width; }
+    void setPenWidth(int width);
     FillStyle fillStyle() const { return fillStyle_; }
-    void setFillStyle(FillStyle style) { fillStyle_ = style; }
+    void setFillStyle(FillStyle style);
     QColor fillColor() const { return fillColor_; }
-    void setFillColor(QColor color) { fillColor_ = color; }
+    void setFillColor(QColor color);
     const QFont& font() const { return font_; }
     void setFont(const QFont& font);
     double currentX() const { return currentX_; }
     double currentY() const { return currentY_; }
-    void setCurrent(double x, double y) {
-        currentX_ = x;
-        currentY_ = y;
-    }
+    void setCurrent(double x, double y);
 
     // A line in the pen colour, or in the given colour.
     void line(double x1, double y1, double x2, double y2, std::optional<QColor> color = {});
@@ -173,6 +222,50 @@ public:
         changed_ = std::move(listener);
     }
 
+    // Every call that changes the pixels or the drawing state is told to the recorder (null:
+    // none) under this canvas's number, once it has been carried out.
+    void setRecorder(CanvasRecorder* recorder, int number) {
+        recorder_ = recorder;
+        recordNumber_ = number;
+    }
+    CanvasRecorder* recorder() const { return recorder_; }
+    int recordNumber() const { return recordNumber_; }
+    bool recordingPaused() const { return recordDepth_ > 0; }
+    // Calls made while a recording pause is held are not told: a caller that records its work as
+    // a whole (a resampling) holds one.
+    struct RecordingPause {
+        explicit RecordingPause(Canvas& canvas) : canvas(canvas) { ++canvas.recordDepth_; }
+        ~RecordingPause() { --canvas.recordDepth_; }
+        RecordingPause(const RecordingPause&) = delete;
+        RecordingPause& operator=(const RecordingPause&) = delete;
+        Canvas& canvas;
+    };
+
+    // The journal told before pixels change (null: none).
+    void setJournal(CanvasJournal* journal) { journal_ = journal; }
+
+    // The drawing state as a whole; applying it is not recorded (it brings back a state the
+    // record already reached).
+    CanvasSettings settings() const;
+    void applySettings(const CanvasSettings& settings);
+
+    // The background and the whole content as they are now, shared: a journal keeps them. The
+    // canvas never writes a shared image in place, so sharing the content costs the canvas a
+    // new buffer at its next change: only a journal told beforeReplacing takes it.
+    CanvasBackground background() const;
+    CanvasContent shareContent() const;
+    // Puts content (or only the background) in place of the canvas's own and hands back what
+    // was there.
+    void exchangeContent(CanvasContent& content);
+    void exchangeBackground(CanvasBackground& background);
+    // Exchanges the pixels of the stored tiles with those of the image (same size).
+    void exchangeTiles(TileStore& tiles);
+    // After the reference (tracked with markEqualTo) had the given tiles exchanged, the canvas
+    // goes on tracking against it with those tiles counted as changed; when it was not tracking
+    // against it, nothing happens.
+    void rebaseTracking(const Canvas& reference, const TileSet& referenceChanged);
+    bool tracks(const Canvas& reference) const { return changesSince(reference) != nullptr; }
+
     // Change tracking against a reference canvas (the undo snapshot): after markEqualTo(ref)
     // the image equals ref's, and from then on every change adds its tiles to the damaged set.
     // changesSince(ref) gives that set while ref has not changed since; else null.
@@ -180,7 +273,11 @@ public:
     const TileSet* changesSince(const Canvas& reference) const;
 
 private:
-    struct KeptTiles;
+    template <typename MakeOp>
+    friend class RecordedCall;
+    TileStore& ownKept();
+    void journalReplacing();
+    void describeMark(Mark& mark, double radius, std::optional<QColor> color) const;
 
     QImage& beginDrawing(const QRect& bounds);  // private pixels; the picture's tiles kept
     void finishJob() const;                     // waits for a copy on a worker thread
@@ -208,7 +305,7 @@ private:
     // The background picture is the image as it was when it became the picture, with the tiles
     // drawn over since in kept_.
     bool pictureIsImage_ = false;
-    std::unique_ptr<KeptTiles> kept_;
+    std::shared_ptr<TileStore> kept_;
     PreparedImage prepared_;
     double scaleLeft_ = 0, scaleTop_ = 0, scaleWidth_ = 1, scaleHeight_ = 1;
     bool pixelScale_ = true;
@@ -226,6 +323,10 @@ private:
     const Canvas* reference_ = nullptr;
     std::uint64_t referenceStamp_ = 0;
     TileSet damage_;
+    CanvasRecorder* recorder_ = nullptr;
+    int recordNumber_ = 0;
+    int recordDepth_ = 0;  // calls inside a recorded call, or a pause
+    CanvasJournal* journal_ = nullptr;
 };
 
 }  // namespace vemora

@@ -36,6 +36,8 @@ public:
     // Shows a finished picture as the drawing over the background picture and takes its size.
     void setDrawingResized(QImage image);
     void clear() { canvas_->clear(); }
+    // The widget takes the canvas's size again, after the canvas was changed directly.
+    void syncToCanvas() { syncWidgetSize(); }
     void refresh();  // show the image now
 
 signals:

@@ -3,8 +3,9 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "image/canvas_op.h"
 #include "image/picture_window.h"
-#include "pictures/resample_kernel.h"
+#include "image/resample_kernel.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
@@ -46,6 +47,8 @@ void resamplePicture(MainWindow& form, const QImage& picture) {
     surface.setPicture(picture);
     const ResampleSettings settings{m.picW,     m.picH,     m.percentR,
                                     m.percentG, m.percentB, m.noisePercent};
+    // Where the generator stood: the record plays the resampling again from a copy of it.
+    const RandomGenerator start = programRandom();
     // The caption changes only when the whole percent does: setting the same text again after
     // every row would show nothing new.
     double shown = -1;
@@ -73,7 +76,12 @@ void resamplePicture(MainWindow& form, const QImage& picture) {
         sheet.setPictureSize(m.picW, m.picH);
     form.vsbScroll()->setMaximum(toInt16(m.picH));
     form.hsbScroll()->setMaximum(toInt16(m.picW));
-    sheet.setDrawingResized(std::move(result));
+    {
+        // The record keeps the picture at its own size and the settings, not the result.
+        Canvas::RecordingPause whole(sheet.canvas());
+        sheet.setDrawingResized(std::move(result));
+    }
+    tellRecorder(sheet.canvas(), op::Resample{picture, settings, start});
 }
 
 }  // namespace vemora

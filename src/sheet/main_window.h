@@ -14,6 +14,7 @@
 #include "sheet/services.h"
 #include "sheet/sheet_mode.h"
 #include "sheet/sheet_state.h"
+#include "sheet/step_reporter.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -83,6 +84,10 @@ public:
     // turned or sheared or an axis is logarithmic; otherwise the sheet parameters serve.
     const std::optional<CalibrationMap>& neededMap() const { return neededMap_; }
 
+    // Where actions report their steps (the document, once there is one).
+    StepReporter& steps() { return steps_ ? *steps_ : noSteps_; }
+    void setStepReporter(StepReporter* steps) { steps_ = steps; }
+
     // The fixed caption of the main window.
     static const QString kCaption;
 
@@ -113,6 +118,8 @@ protected:
 private:
     QString statusMessage_;
     SheetModes sheetModes_{this};
+    StepReporter noSteps_;
+    StepReporter* steps_ = nullptr;
     MeasuredPoints measuredPoints_;
     ScanCalibration scanCalibration_;
     std::optional<CalibrationMap> neededMap_;

@@ -12,6 +12,7 @@ namespace vemora {
 struct DigitizedPoint {
     double X = 0, Y = 0;
     QPoint pixel;
+    bool operator==(const DigitizedPoint&) const = default;
 };
 
 // The records of the data file read last that were drawn: the file is read again when its points
@@ -21,6 +22,7 @@ struct DataFileRecords {
     int itemCount = 0;             // values per record
     int columnX = 0, columnY = 0;  // positions of X and Y, from 1
     std::size_t count = 0;         // records drawn
+    bool operator==(const DataFileRecords&) const = default;
 };
 
 // The points the service tools work on: those of the last data file read and those taken off
@@ -60,6 +62,8 @@ public:
 
     // The picture file last loaded onto the sheet (empty: none yet).
     QString pictureFile;
+
+    bool operator==(const MeasuredPoints&) const = default;
 
 private:
     DataFileRecords dataFile_;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 #include "image/picture_box.h"
 #include "sheet/main_window.h"
@@ -77,6 +78,10 @@ bool SheetModes::eventFilter(QObject* watched, QEvent* event) {
     event->accept();
     if (type == QEvent::KeyPress) {
         SheetMode* mode = mode_.get();
+        // A key of a mode (a digitized point taken back) is a step when it changes the work.
+        auto* form = qobject_cast<MainWindow*>(window_);
+        std::optional<ActionScope> step;
+        if (form) step.emplace(form->steps(), QStringLiteral("клавиша на рисунке"));
         mode->keyPressed(key->key());
         endIfFinished(mode);
     }

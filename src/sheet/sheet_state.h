@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -20,6 +21,12 @@ public:
     bool contains(int index) const { return index >= lower_ && index <= upper(); }
     double& at(int index);
     double at(int index) const;
+    const std::vector<double>& values() const { return values_; }
+    void assign(int lower, std::vector<double> values) {
+        lower_ = lower;
+        values_ = std::move(values);
+    }
+    bool operator==(const BoundedArray&) const = default;
 
 private:
     int lower_ = 0;
@@ -49,6 +56,7 @@ struct SheetState {
     BoundedArray arrY{0, 55};
     float Ymin = 0, Ymax = 0;
     std::int32_t pixY = 0;
+    bool operator==(const SheetState&) const = default;
 };
 
 // Values shared by every action of the program.
@@ -63,6 +71,7 @@ struct ModuleValues {
     float noisePercent = 0;
     std::int16_t percentR = 100, percentG = 100, percentB = 100;
     std::uint32_t resampleRop = 0;
+    bool operator==(const ModuleValues&) const = default;
 };
 
 }  // namespace vemora

@@ -39,10 +39,10 @@ struct MenuEntry {
 
 const MenuEntry kEntries[] = {
     {"actNew", "Файл", QKeySequence(QStringLiteral("Ctrl+N")), 5},
-    {"actOpenPicture", "Файл", QKeySequence(QStringLiteral("Ctrl+O")), 4},
+    {"actOpenPicture", "Файл", QKeySequence(QStringLiteral("Ctrl+Shift+O")), 4},
     {"actOpenData", "Файл", QKeySequence(), 6},
-    {"actSave", "Файл", QKeySequence(QStringLiteral("Ctrl+S")), 8},
-    {"actUndo", "Правка", QKeySequence(QStringLiteral("Ctrl+Z")), 10},
+    {"actSave", "Файл", QKeySequence(QStringLiteral("Ctrl+E")), 8},
+    {"actUndo", "Правка", QKeySequence(), 10},
     {"actGuide", "Справка", QKeySequence(QStringLiteral("F1")), 9},
     {"actExit", "Файл", QKeySequence(QStringLiteral("Ctrl+Q")), 16},
 };

@@ -17,7 +17,7 @@
 
 #include "image/picture_window.h"
 #include "pictures/picture_loading.h"
-#include "pictures/resample_kernel.h"
+#include "image/resample_kernel.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 

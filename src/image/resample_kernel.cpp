@@ -1,7 +1,7 @@
 // Built with -ffp-contract=off: every multiplication and addition below is rounded on its own,
 // as the definition of the resampling rounds it; a fused multiply-add would change the bits.
 
-#include "pictures/resample_kernel.h"
+#include "image/resample_kernel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -231,9 +231,9 @@ inline void pickFactors(const Columns& cols, std::int32_t J, const double* facto
 #define VI(x) _mm256_##x
 #define VSI(x) _mm256_##x##_si256
 #define VCASTPS _mm256_castsi256_ps
-#include "pictures/resample_simd_ops.inc"
+#include "image/resample_simd_ops.inc"
 // The row after the operations it uses.
-#include "pictures/resample_row_simd.inc"
+#include "image/resample_row_simd.inc"
 #undef VD
 #undef VI
 #undef VSI
@@ -274,9 +274,9 @@ inline void pickFactors(const Columns& cols, std::int32_t J, const double* facto
 #define VI(x) _mm_##x
 #define VSI(x) _mm_##x##_si128
 #define VCASTPS _mm_castsi128_ps
-#include "pictures/resample_simd_ops.inc"
+#include "image/resample_simd_ops.inc"
 // The row after the operations it uses.
-#include "pictures/resample_row_simd.inc"
+#include "image/resample_row_simd.inc"
 #undef VD
 #undef VI
 #undef VSI

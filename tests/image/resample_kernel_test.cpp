@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pictures/resample_kernel.h"
+#include "image/resample_kernel.h"
 #include "pictures/resample_picture.h"
 #include "platform/failure.h"
 #include "support/image_checks.h"

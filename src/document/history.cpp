@@ -1,0 +1,320 @@
+#include "document/history.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "document/work_queue.h"
+#include "platform/failure.h"
+
+namespace vemora {
+
+std::size_t CanvasChange::bytes() const {
+    std::size_t total = tiles.bytes();
+    if (packedTiles) total += packedTiles->bytes();
+    if (!content.image.isNull()) total += std::size_t(content.image.sizeInBytes());
+    if (packedImage) total += std::size_t(packedImage->pixels.size());
+    return total;
+}
+
+bool HistoryStep::changedWhole() const {
+    return std::any_of(changes.begin(), changes.end(),
+                       [](const CanvasChange& c) { return c.whole; });
+}
+
+std::size_t HistoryStep::bytes() const {
+    std::size_t total = 0;
+    for (const CanvasChange& change : changes) total += change.bytes();
+    return total;
+}
+
+std::size_t History::defaultBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    constexpr std::size_t kMost = std::size_t{4} << 30;
+    if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
+    return std::min(kMost, std::size_t(pages) * std::size_t(pageSize) / 4);
+}
+
+History::History(WorkQueue& worker, Limits limits) : worker_(worker) {
+    setLimits(limits);
+}
+
+History::~History() {
+    unwatchAll();
+    for (const auto& step : steps_) wait(*step);
+}
+
+void History::setLimits(Limits limits) {
+    if (limits.bytes == 0) limits.bytes = defaultBudget();
+    limits_ = limits;
+    trim();
+}
+
+void History::watch(Canvas& canvas, int number) {
+    for (Pending& pending : pending_)
+        if (pending.number == number) {
+            if (pending.target) pending.target->setJournal(nullptr);
+            pending = Pending{};
+            pending.canvas = &canvas;
+            pending.target = &canvas;
+            pending.number = number;
+            canvas.setJournal(this);
+            return;
+        }
+    Pending pending;
+    pending.canvas = &canvas;
+    pending.target = &canvas;
+    pending.number = number;
+    pending_.push_back(std::move(pending));
+    canvas.setJournal(this);
+}
+
+void History::unwatchAll() {
+    for (Pending& pending : pending_)
+        if (pending.target) pending.target->setJournal(nullptr);
+    pending_.clear();
+}
+
+History::Pending* History::pendingFor(const Canvas& canvas) {
+    for (Pending& pending : pending_)
+        if (pending.canvas == &canvas) return &pending;
+    return nullptr;
+}
+
+void History::takeBackground(Pending& pending) {
+    if (pending.backgroundTaken) return;
+    pending.background = pending.canvas->background();
+    pending.backgroundTaken = true;
+}
+
+void History::beforeDrawing(const Canvas& canvas, const QRect& rect) {
+    Pending* pending = pendingFor(canvas);
+    if (pending == nullptr || pending->whole) return;
+    if (!pending->backgroundTaken) {
+        takeBackground(*pending);
+        pending->tiles.reset(canvas.size());
+    }
+    if (pending->tiles.covers(rect)) return;
+    pending->tiles.keep(canvas.image(), rect);
+}
+
+void History::beforeReplacing(const Canvas& canvas) {
+    Pending* pending = pendingFor(canvas);
+    if (pending == nullptr || pending->whole) return;
+    takeBackground(*pending);
+    pending->content = canvas.shareContent();
+    pending->whole = true;
+}
+
+bool History::pixelsChanged() const {
+    return std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.any(); });
+}
+
+CanvasChange History::finish(Pending& pending) {
+    CanvasChange change;
+    change.canvas = pending.number;
+    change.whole = pending.whole;
+    if (pending.whole) {
+        change.content = std::move(pending.content);
+        change.content.background = std::move(pending.background);
+        // Tiles drawn before the whole canvas was replaced go back into the image it had.
+        if (!pending.tiles.isEmpty()) pending.tiles.putBack(change.content.image);
+    } else {
+        change.tiles = std::move(pending.tiles);
+        change.background = std::move(pending.background);
+    }
+    Canvas* target = pending.target;
+    const Canvas* canvas = pending.canvas;
+    const int number = pending.number;
+    pending = Pending{};
+    pending.canvas = canvas;
+    pending.target = target;
+    pending.number = number;
+    return change;
+}
+
+void History::start(std::shared_ptr<const DocumentState> state) {
+    for (const auto& step : steps_) wait(*step);
+    steps_.clear();
+    position_ = 0;
+    dropped_ = 0;
+    startState_ = std::move(state);
+    dropPending();
+}
+
+std::shared_ptr<const DocumentState> History::currentState() const {
+    return position_ == 0 ? startState_ : steps_[std::size_t(position_ - 1)]->state;
+}
+
+void History::dropPending() {
+    for (Pending& pending : pending_) finish(pending);
+}
+
+void History::addStep(const QString& name, std::shared_ptr<const DocumentState> after) {
+    while (int(steps_.size()) > position_) {
+        wait(*steps_.back());
+        steps_.pop_back();
+    }
+    auto step = std::make_shared<HistoryStep>();
+    step->name = name;
+    step->state = std::move(after);
+    for (Pending& pending : pending_)
+        if (pending.any()) step->changes.push_back(finish(pending));
+    steps_.push_back(std::move(step));
+    ++position_;
+    schedulePacking();
+    trim();
+}
+
+void History::schedulePacking() {
+    // Every step's tiles are packed; the whole images of all but the latest step that changed a
+    // whole canvas too, so that stepping back over that one costs no unpacking.
+    int latestWhole = -1;
+    for (int i = int(steps_.size()) - 1; i >= 0 && latestWhole < 0; --i)
+        if (steps_[std::size_t(i)]->changedWhole()) latestWhole = i;
+    for (int i = 0; i < int(steps_.size()); ++i) {
+        const std::shared_ptr<HistoryStep>& step = steps_[std::size_t(i)];
+        wait(*step);
+        const bool packWhole = i != latestWhole;
+        const bool work = std::any_of(step->changes.begin(), step->changes.end(), [&](auto& c) {
+            return !c.tiles.isEmpty() || (packWhole && c.whole && !c.content.image.isNull());
+        });
+        if (!work) continue;
+        step->sizeBeforePacking = step->bytes();
+        step->packing = worker_.post([step, packWhole] {
+            for (CanvasChange& change : step->changes) {
+                if (!change.tiles.isEmpty()) {
+                    change.packedTiles = packTiles(change.tiles);
+                    change.tiles = TileStore{};
+                }
+                if (packWhole && change.whole && !change.content.image.isNull()) {
+                    change.packedImage = packImage(change.content.image);
+                    change.content.image = QImage();
+                }
+            }
+        });
+    }
+}
+
+void History::trim() {
+    auto over = [this] { return int(steps_.size()) > limits_.steps || bytes() > limits_.bytes; };
+    // The oldest steps go first; steps ahead of the position only when nothing is left behind it.
+    while (over() && position_ > 0) {
+        HistoryStep& oldest = *steps_.front();
+        wait(oldest);
+        startState_ = oldest.state;
+        steps_.pop_front();
+        --position_;
+        ++dropped_;
+    }
+    while (over() && int(steps_.size()) > position_) {
+        wait(*steps_.back());
+        steps_.pop_back();
+    }
+}
+
+void History::wait(HistoryStep& step) const {
+    if (!step.packing.valid()) return;
+    step.packing.get();  // a packing that failed (memory) leaves the step as it was
+    step.packing = {};
+}
+
+std::size_t History::bytes() const {
+    std::size_t total = 0;
+    for (const auto& step : steps_) {
+        const bool packing =
+            step->packing.valid() &&
+            step->packing.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        if (packing) {
+            total += step->sizeBeforePacking;
+        } else {
+            wait(*step);
+            total += step->bytes();
+        }
+    }
+    return total;
+}
+
+const HistoryStep& History::step(int index) const {
+    HistoryStep& step = *steps_.at(std::size_t(index));
+    wait(step);
+    return step;
+}
+
+void History::exchange(HistoryStep& step) {
+    wait(step);
+    // Everything is unpacked before any pixel moves: when memory runs out, nothing has changed.
+    for (CanvasChange& change : step.changes) {
+        if (change.packedTiles) {
+            change.tiles = unpackTiles(*change.packedTiles);
+            change.packedTiles.reset();
+        }
+        if (change.packedImage) {
+            change.content.image = unpackImage(*change.packedImage);
+            change.packedImage.reset();
+        }
+    }
+    // Which canvases count the tiles where they differ from another (the sheet from its
+    // snapshot): after tiles are exchanged on both, they go on counting with those tiles.
+    struct Tracking {
+        Canvas* canvas;
+        const Canvas* reference;
+    };
+    std::vector<Tracking> tracking;
+    for (const Pending& a : pending_)
+        for (const Pending& b : pending_)
+            if (&a != &b && a.target->tracks(*b.canvas)) tracking.push_back({a.target, b.canvas});
+    for (CanvasChange& change : step.changes) {
+        Canvas* target = nullptr;
+        for (const Pending& pending : pending_)
+            if (pending.number == change.canvas) target = pending.target;
+        if (target == nullptr) continue;
+        if (change.whole) {
+            target->exchangeContent(change.content);
+        } else {
+            target->exchangeTiles(change.tiles);
+            target->exchangeBackground(change.background);
+        }
+    }
+    for (const Tracking& t : tracking)
+        for (const CanvasChange& change : step.changes)
+            if (!change.whole && pendingFor(*t.reference) &&
+                pendingFor(*t.reference)->number == change.canvas)
+                t.canvas->rebaseTracking(*t.reference, change.tiles.tiles());
+}
+
+std::shared_ptr<const DocumentState> History::undo() {
+    if (!canUndo()) return currentState();
+    dropPending();
+    exchange(*steps_[std::size_t(position_ - 1)]);
+    --position_;
+    return currentState();
+}
+
+std::shared_ptr<const DocumentState> History::redo() {
+    if (!canRedo()) return currentState();
+    dropPending();
+    exchange(*steps_[std::size_t(position_)]);
+    ++position_;
+    return currentState();
+}
+
+QString History::undoName() const {
+    return canUndo() ? steps_[std::size_t(position_ - 1)]->name : QString();
+}
+
+QString History::redoName() const {
+    return canRedo() ? steps_[std::size_t(position_)]->name : QString();
+}
+
+void History::adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position,
+                    std::shared_ptr<const DocumentState> startState) {
+    for (const auto& step : steps_) wait(*step);
+    steps_ = std::move(steps);
+    position_ = std::clamp(position, 0, int(steps_.size()));
+    dropped_ = 0;
+    startState_ = std::move(startState);
+    dropPending();
+}
+
+}  // namespace vemora

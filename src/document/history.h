@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "document/document_state.h"
+#include "document/packing.h"
+#include "image/canvas.h"
+
+namespace vemora {
+
+class WorkQueue;
+
+// What one step changed on one canvas, holding the pixels of the other side: before the step
+// while the step is done, after it once it has been stepped back over. Stepping over it either
+// way exchanges them with the canvas's. A change of a few tiles keeps those tiles (packed once
+// the step is done) and the background; a change of the whole canvas (a new size, a new
+// picture) keeps the whole content.
+struct CanvasChange {
+    int canvas = 0;  // the canvas's number in the document
+    bool whole = false;
+    TileStore tiles;
+    std::optional<PackedTiles> packedTiles;  // the tiles, packed (tiles is empty then)
+    CanvasBackground background;
+    CanvasContent content;                   // whole
+    std::optional<PackedImage> packedImage;  // whole: the image, packed (content.image null)
+    std::size_t bytes() const;
+};
+
+// One step of the history: its name, what it changed, and the state after it.
+struct HistoryStep {
+    QString name;
+    std::vector<CanvasChange> changes;
+    std::shared_ptr<const DocumentState> state;
+    // Packing on the worker thread; the step is not touched before it has finished. Meanwhile
+    // its size is taken as it was before packing.
+    std::shared_future<void> packing;
+    std::size_t sizeBeforePacking = 0;
+    bool changedWhole() const;
+    std::size_t bytes() const;
+};
+
+// The steps of a document, as many as the limits allow, with the position among them: the
+// journal of the sheet and the snapshot canvases (it keeps the pixels a step is about to change
+// before they change), the steps done so far, and stepping back and forward over them.
+class History : public CanvasJournal {
+public:
+    struct Limits {
+        int steps = 100;
+        std::size_t bytes = 0;  // 0: a quarter of the memory, at most 4 GiB
+    };
+    static std::size_t defaultBudget();
+
+    explicit History(WorkQueue& worker) : History(worker, Limits{}) {}
+    History(WorkQueue& worker, Limits limits);
+    ~History() override;
+
+    void setLimits(Limits limits);
+    Limits limits() const { return limits_; }
+
+    // The canvases whose pixels the history keeps, each with its number in the document.
+    void watch(Canvas& canvas, int number);
+    void unwatchAll();
+
+    void beforeDrawing(const Canvas& canvas, const QRect& rect) override;
+    void beforeReplacing(const Canvas& canvas) override;
+
+    // Whether pixels were about to change since the last step.
+    bool pixelsChanged() const;
+
+    // The state the history starts from (before its first step), and the state after the last
+    // step done.
+    void start(std::shared_ptr<const DocumentState> state);
+    std::shared_ptr<const DocumentState> currentState() const;
+
+    // What changed since the last step becomes a step after the current position; the steps
+    // ahead of it are dropped, and the oldest ones go when the limits say so.
+    void addStep(const QString& name, std::shared_ptr<const DocumentState> after);
+    // What changed since the last step is forgotten (the journal starts again).
+    void dropPending();
+
+    bool canUndo() const { return position_ > 0; }
+    bool canRedo() const { return position_ < int(steps_.size()); }
+    // The name of the step that Undo or Redo would step over.
+    QString undoName() const;
+    QString redoName() const;
+    // Steps over one step back or forward: the pixels of the watched canvases are exchanged
+    // with the step's, and the state to put into the window is returned (the caller puts it
+    // there). What changed since the last step is given up first.
+    std::shared_ptr<const DocumentState> undo();
+    std::shared_ptr<const DocumentState> redo();
+
+    int position() const { return position_; }
+    int stepCount() const { return int(steps_.size()); }
+    // Steps dropped from the front since the start (their number).
+    int droppedSteps() const { return dropped_; }
+    const HistoryStep& step(int index) const;  // waits for its packing
+    std::size_t bytes() const;                 // what the steps hold, packed or not
+
+    // For documents: the steps and the position, as a file gave them.
+    void adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position,
+               std::shared_ptr<const DocumentState> startState);
+    std::shared_ptr<const DocumentState> startState() const { return startState_; }
+
+private:
+    struct Pending {
+        const Canvas* canvas = nullptr;
+        Canvas* target = nullptr;
+        int number = 0;
+        bool whole = false;
+        bool backgroundTaken = false;
+        CanvasBackground background;
+        TileStore tiles;
+        CanvasContent content;
+        bool any() const { return whole || backgroundTaken; }
+    };
+    Pending* pendingFor(const Canvas& canvas);
+    void takeBackground(Pending& pending);
+    CanvasChange finish(Pending& pending);
+    void exchange(HistoryStep& step);
+    void schedulePacking();
+    void trim();
+    void wait(HistoryStep& step) const;
+
+    WorkQueue& worker_;
+    Limits limits_;
+    std::vector<Pending> pending_;
+    std::deque<std::shared_ptr<HistoryStep>> steps_;
+    int position_ = 0;  // steps_[0 .. position_) are done
+    int dropped_ = 0;
+    std::shared_ptr<const DocumentState> startState_;
+};
+
+}  // namespace vemora

@@ -1,0 +1,109 @@
+#include "document/packing.h"
+
+#include <zstd.h>
+
+#include <cstring>
+
+#include "image/image_buffer.h"
+#include "platform/failure.h"
+
+namespace vemora {
+
+namespace {
+
+// Fast: the history packs a step while the user goes on drawing, and a sheet's pixels are
+// mostly runs of one colour, which the fastest level already packs well.
+constexpr int kLevel = 1;
+
+constexpr std::size_t kBlockBytes = std::size_t(TileStore::kSide) * TileStore::kSide * 4;
+
+}  // namespace
+
+QByteArray packBytes(const char* data, std::size_t size) {
+    QByteArray packed(qsizetype(ZSTD_compressBound(size)), Qt::Uninitialized);
+    const std::size_t written =
+        ZSTD_compress(packed.data(), std::size_t(packed.size()), data, size, kLevel);
+    if (ZSTD_isError(written)) throw Failure(QStringLiteral("cannot compress"));
+    packed.truncate(qsizetype(written));
+    packed.squeeze();
+    return packed;
+}
+
+QByteArray unpackBytes(const QByteArray& packed, std::size_t limit) {
+    const unsigned long long size =
+        ZSTD_getFrameContentSize(packed.constData(), std::size_t(packed.size()));
+    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN || size > limit)
+        throw Failure(QStringLiteral("damaged compressed data"));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    const std::size_t read = ZSTD_decompress(bytes.data(), std::size_t(size), packed.constData(),
+                                             std::size_t(packed.size()));
+    if (ZSTD_isError(read) || read != size)
+        throw Failure(QStringLiteral("damaged compressed data"));
+    return bytes;
+}
+
+PackedTiles packTiles(const TileStore& store) {
+    PackedTiles packed;
+    packed.imageSize = store.imageSize();
+    const TileSet& tiles = store.tiles();
+    packed.tiles.reserve(std::size_t(tiles.count()));
+    tiles.forEachTile(
+        [&](int column, int row) { packed.tiles.push_back(row * tiles.columns() + column); });
+    std::vector<char> raw(store.blocks().size() * kBlockBytes);
+    for (std::size_t i = 0; i < store.blocks().size(); ++i)
+        std::memcpy(raw.data() + i * kBlockBytes, store.blocks()[i].get(), kBlockBytes);
+    packed.pixels = packBytes(raw.data(), raw.size());
+    return packed;
+}
+
+TileStore unpackTiles(const PackedTiles& packed) {
+    TileStore store;
+    store.reset(packed.imageSize);
+    const int columns = store.tiles().columns(), count = columns * store.tiles().rows();
+    const QByteArray raw = unpackBytes(packed.pixels, packed.tiles.size() * kBlockBytes);
+    if (std::size_t(raw.size()) != packed.tiles.size() * kBlockBytes)
+        throw Failure(QStringLiteral("damaged tiles"));
+    for (std::size_t i = 0; i < packed.tiles.size(); ++i) {
+        const int index = packed.tiles[i];
+        if (index < 0 || index >= count) throw Failure(QStringLiteral("damaged tiles"));
+        TileStore::Block block(new QRgb[kBlockBytes / 4]);
+        std::memcpy(block.get(), raw.constData() + i * kBlockBytes, kBlockBytes);
+        store.addBlock(index % columns, index / columns, std::move(block));
+    }
+    return store;
+}
+
+PackedImage packImage(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage pixels =
+        image.format() == kCanvasFormat ? image : image.convertToFormat(kCanvasFormat);
+    PackedImage packed{pixels.size(), {}};
+    const std::size_t row = std::size_t(pixels.width()) * 4;
+    if (std::size_t(pixels.bytesPerLine()) == row) {
+        packed.pixels = packBytes(reinterpret_cast<const char*>(pixels.constBits()),
+                                  row * std::size_t(pixels.height()));
+    } else {
+        std::vector<char> raw(row * std::size_t(pixels.height()));
+        for (int y = 0; y < pixels.height(); ++y)
+            std::memcpy(raw.data() + std::size_t(y) * row, pixels.constScanLine(y), row);
+        packed.pixels = packBytes(raw.data(), raw.size());
+    }
+    return packed;
+}
+
+QImage unpackImage(const PackedImage& packed) {
+    if (packed.isNull()) return {};
+    const std::size_t row = std::size_t(packed.size.width()) * 4;
+    const std::size_t bytes = row * std::size_t(packed.size.height());
+    const unsigned long long size =
+        ZSTD_getFrameContentSize(packed.pixels.constData(), std::size_t(packed.pixels.size()));
+    if (size != bytes) throw Failure(QStringLiteral("damaged picture"));
+    QImage image = allocateImage(packed.size.width(), packed.size.height());
+    if (std::size_t(image.bytesPerLine()) != row) throw Failure(QStringLiteral("damaged picture"));
+    const std::size_t read = ZSTD_decompress(image.bits(), bytes, packed.pixels.constData(),
+                                             std::size_t(packed.pixels.size()));
+    if (ZSTD_isError(read) || read != bytes) throw Failure(QStringLiteral("damaged picture"));
+    return image;
+}
+
+}  // namespace vemora

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/document_state.h"
+#include "image/canvas_op.h"
+
+namespace vemora {
+
+// The canvases of a document, by number.
+enum DocumentCanvas : int { kSheetCanvas = 1, kSnapshotCanvas = 2 };
+
+struct RecordedOp {
+    int canvas;
+    CanvasOp op;
+};
+
+// A step of the record: what the canvases were told, in order, and the state after it.
+struct RecordStep {
+    QString name;
+    std::vector<RecordedOp> ops;
+    std::shared_ptr<const DocumentState> state;
+    std::uint64_t id = 0;  // unique in the program: which work a saved file holds
+};
+
+// A canvas as the record found it when it began: blank at a size and colour, or a content.
+struct RecordedCanvas {
+    int number = 0;
+    QSize size;
+    QColor backColor;
+    CanvasContent content;  // null image: blank
+    CanvasSettings settings;
+};
+
+// The record of a document: the canvases as they were when it began, then every step in the
+// sheet's own terms (the calls its canvases carried out: lines, boxes, circles, marks and text in
+// user units; loaded and pasted pictures at their own size; resamplings with their settings).
+// The first step is the start of the document (the start-up sheet), which the history does not
+// step over. Played from its beginning it gives the canvases bit for bit.
+class SheetRecord : public CanvasRecorder {
+public:
+    // Starts a record of these canvases as they are now; no steps.
+    void begin(std::vector<RecordedCanvas> canvases);
+    const std::vector<RecordedCanvas>& beginning() const { return beginning_; }
+
+    void record(int canvas, CanvasOp&& op) noexcept override;
+    void lost(int canvas) noexcept override;
+
+    // Ops told since the last step.
+    std::size_t pendingCount() const { return pending_.size(); }
+    // The ops told since the last step become a step after the steps done; the steps ahead of
+    // it are dropped.
+    void addStep(const QString& name, std::shared_ptr<const DocumentState> state);
+
+    const std::vector<RecordStep>& steps() const { return steps_; }
+    // How many steps are done (the rest can be done again), and the id of the last one done
+    // (0: none).
+    int position() const { return position_; }
+    std::uint64_t currentId() const {
+        return position_ > 0 ? steps_[std::size_t(position_ - 1)].id : 0;
+    }
+    void setPosition(int position);
+    // Drops the steps from index on.
+    void truncate(int count);
+
+    // False once a change could not be told (pixels written directly, no memory for an op):
+    // then playing the record no longer gives the canvases.
+    bool complete() const { return complete_; }
+
+    // For documents: a record as a file gave it.
+    void adopt(std::vector<RecordedCanvas> beginning, std::vector<RecordStep> steps, int position,
+               bool complete);
+
+private:
+    std::vector<RecordedCanvas> beginning_;
+    std::vector<RecordStep> steps_;
+    std::vector<RecordedOp> pending_;
+    int position_ = 0;
+    bool complete_ = true;
+};
+
+// Plays steps [0, count) of a record on fresh canvases and gives them by number.
+std::vector<std::pair<int, std::unique_ptr<Canvas>>> playRecord(const SheetRecord& record,
+                                                                int count);
+
+}  // namespace vemora

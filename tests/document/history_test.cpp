@@ -1,0 +1,192 @@
+// The document's record and history: played from its beginning the record gives the sheet and
+// the snapshot bit for bit; Ctrl+Z and Ctrl+Y walk every step back to the start and forward
+// again with the sheet, the snapshot and the whole state as they were.
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "document/document_state.h"
+#include "image/picture_window.h"
+#include "support/form_fixture.h"
+#include "support/image_checks.h"
+#include "support/workout.h"
+
+namespace vemora::test {
+namespace {
+
+// Which part of two states differs, for the failure message.
+std::string stateDifference(const DocumentState& a, const DocumentState& b) {
+    std::string parts;
+    auto add = [&](bool same, const char* name) {
+        if (!same) parts += std::string(name) + " ";
+    };
+    add(a.sheet == b.sheet, "record");
+    if (!(a.sheet == b.sheet)) {
+        const SheetState &x = a.sheet, &y = b.sheet;
+        add(x.fileName == y.fileName, "fileName");
+        add(x.downX == y.downX && x.downY == y.downY, "down");
+        add(x.pixX == y.pixX && x.pixY == y.pixY, "pix");
+        add(x.arrX == y.arrX && x.arrY == y.arrY, "arrays");
+        add(x.stepAnswer == y.stepAnswer, "answer");
+        add(x.fragmentWindow == y.fragmentWindow, "fragmentWindow");
+        add(x.itemCount == y.itemCount && x.columnY == y.columnY && x.fileNo == y.fileNo, "counts");
+        add(x.MX == y.MX && x.Xmin == y.Xmin && x.marginLeft == y.marginLeft, "params");
+    }
+    add(a.module == b.module, "module");
+    add(a.cd1 == b.cd1, "dialog");
+    add(a.texts == b.texts, "texts");
+    add(a.checks == b.checks, "checks");
+    add(a.options == b.options, "options");
+    add(a.penWidthBar == b.penWidthBar && a.pointSizeBar == b.pointSizeBar, "bars");
+    add(a.sheetRowsBar == b.sheetRowsBar && a.sheetColumnsBar == b.sheetColumnsBar, "sheet bars");
+    add(a.snapshotRowsBar == b.snapshotRowsBar && a.snapshotColumnsBar == b.snapshotColumnsBar,
+        "snapshot bars");
+    add(a.labelColor == b.labelColor && a.labelFont == b.labelFont, "label");
+    add(a.sheetSettings == b.sheetSettings, "sheet pen");
+    add(a.snapshotSettings == b.snapshotSettings, "snapshot pen");
+    add(a.measured == b.measured, "points");
+    for (const int n : kPreviewPictures)
+        add(a.previews[std::size_t(n)].content.image == b.previews[std::size_t(n)].content.image &&
+                a.previews[std::size_t(n)].settings == b.previews[std::size_t(n)].settings,
+            "preview");
+    for (int n = 1; n < 41; ++n)
+        if (a.texts[std::size_t(n)] != b.texts[std::size_t(n)])
+            parts += "Text" + std::to_string(n) + "=" + a.texts[std::size_t(n)].toStdString() + "/" +
+                     b.texts[std::size_t(n)].toStdString() + " ";
+    return parts;
+}
+
+class DocumentHistoryTest : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        start();
+        dialogs.messages.clear();
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    struct Seen {
+        QImage sheet, snapshot;
+        DocumentState state;
+    };
+    Seen seen() {
+        return Seen{form->sheet()->image().copy(), form->frmCopy().picMain()->image().copy(),
+                    captureState(*form)};
+    }
+    ::testing::AssertionResult sameAs(const Seen& expected, const char* when) {
+        const Seen now = seen();
+        if (auto same = sameImage(now.sheet, expected.sheet); !same)
+            return same << " (sheet, " << when << ")";
+        if (auto same = sameImage(now.snapshot, expected.snapshot); !same)
+            return same << " (snapshot, " << when << ")";
+        if (!sameState(now.state, expected.state))
+            return ::testing::AssertionFailure()
+                   << "the state differs (" << when << "): " << stateDifference(now.state, expected.state);
+        return ::testing::AssertionSuccess();
+    }
+
+    QAction* action(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    void undoStep() { action("actUndoStep")->trigger(); }
+    void redoStep() { action("actRedoStep")->trigger(); }
+    const SheetRecord& record() { return form->document().record(); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(DocumentHistoryTest, RandomisedRecordPlaysBackToTheSheetAndSnapshotBitForBit) {
+    for (const unsigned seed : {11u, 23u}) {
+        Workout workout(*form, dialogs, folder.path(), seed);
+        std::vector<std::pair<int, Seen>> checkpoints;
+        for (int i = 0; i < 250; ++i) {
+            workout.step();
+            if (i % 60 == 59) checkpoints.emplace_back(record().position(), seen());
+        }
+        checkpoints.emplace_back(record().position(), seen());
+        ASSERT_TRUE(record().complete());
+        for (const auto& [position, expected] : checkpoints) {
+            const auto canvases = playRecord(record(), position);
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", step " << position);
+            EXPECT_TRUE(sameImage(canvases.at(0).second->image(), expected.sheet));
+            EXPECT_TRUE(sameImage(canvases.at(1).second->image(), expected.snapshot));
+            // The pen as the step left it (a colour chosen since goes with the next step).
+            EXPECT_TRUE(canvases.at(0).second->settings() ==
+                        record().steps()[std::size_t(position - 1)].state->sheetSettings);
+        }
+    }
+}
+
+TEST_F(DocumentHistoryTest, UndoAndRedoWalkAMixedSequenceToTheStartAndBack) {
+    form->document().history().setLimits({1000, std::size_t{1} << 32});
+    Workout workout(*form, dialogs, folder.path(), 5);
+    std::vector<Seen> steps{seen()};
+    for (int i = 0; i < 160; ++i) {
+        const int before = form->document().history().position();
+        workout.step();
+        if (form->document().history().position() != before) steps.push_back(seen());
+    }
+    ASSERT_GT(steps.size(), 60u);
+    ASSERT_EQ(form->document().history().position(), int(steps.size()) - 1);
+    for (int k = int(steps.size()) - 2; k >= 0; --k) {
+        undoStep();
+        ASSERT_TRUE(sameAs(steps[std::size_t(k)], "back")) << "step " << k;
+    }
+    EXPECT_FALSE(action("actUndoStep")->isEnabled());
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        redoStep();
+        ASSERT_TRUE(sameAs(steps[k], "forward")) << "step " << k;
+    }
+    EXPECT_FALSE(action("actRedoStep")->isEnabled());
+    // The record follows the walk: played again it gives the sheet.
+    const auto canvases = playRecord(record(), record().position());
+    EXPECT_TRUE(sameImage(canvases.at(0).second->image(), steps.back().sheet));
+}
+
+TEST_F(DocumentHistoryTest, SteppingBackOverACircleBringsBackTheColourBeforeIt) {
+    form->option(13)->click();  // coordinate mode
+    setText(4, QStringLiteral("500"));
+    setText(6, QStringLiteral("10"));
+    form->option(5)->click();  // a black circle
+    const Seen afterFirst = seen();
+    dialogs.colors.push_back(QColor(255, 0, 0));
+    form->command(2)->click();
+    EXPECT_EQ(form->document().history().position(), 1) << "a colour is not a step of its own";
+    setText(4, QStringLiteral("1200"));
+    form->option(5)->click();  // a red one
+    EXPECT_TRUE(anyPixelIs(sheetImage(), sheetImage().rect(), QColor(255, 0, 0)));
+    undoStep();
+    EXPECT_TRUE(sameAs(afterFirst, "after the first circle"));
+    EXPECT_FALSE(anyPixelIs(sheetImage(), sheetImage().rect(), QColor(255, 0, 0)));
+    EXPECT_EQ(form->sheet()->canvas().penColor(), QColor(0, 0, 0));
+    EXPECT_EQ(form->cd1().color, QColor(0, 0, 0));
+    EXPECT_EQ(text(4), QStringLiteral("500"));
+}
+
+TEST_F(DocumentHistoryTest, ANewStepAfterSteppingBackDropsTheStepsAhead) {
+    form->command(7)->click();   // margin check
+    form->command(10)->click();  // the undo button takes the frame away again: a step too
+    EXPECT_EQ(form->document().history().position(), 2);
+    undoStep();
+    EXPECT_TRUE(action("actRedoStep")->isEnabled());
+    form->command(7)->click();
+    EXPECT_EQ(form->document().history().position(), 2);
+    EXPECT_FALSE(action("actRedoStep")->isEnabled());
+    EXPECT_EQ(record().position(), int(record().steps().size()));
+}
+
+TEST_F(DocumentHistoryTest, ActionsThatChangeNothingMakeNoStep) {
+    // A saved picture, an export cancelled, a font dialog cancelled, a pen width: no step.
+    dialogs.files.push_back(folder.path() + QStringLiteral("/sheet.bmp"));
+    form->command(8)->click();
+    form->command(3)->click();
+    form->hScroll(1)->setValue(4);
+    form->option(12)->click();  // mouse mode, already selected
+    EXPECT_EQ(form->document().history().position(), 0);
+    EXPECT_FALSE(form->document().modified());
+    EXPECT_FALSE(action("actUndoStep")->isEnabled());
+}
+
+}  // namespace
+}  // namespace vemora::test
