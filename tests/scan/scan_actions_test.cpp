@@ -391,5 +391,30 @@ TEST_F(ScanActionsTest, TraceSettingsAreAskedInTurnAndRefusedOutsideTheirRange) 
     EXPECT_EQ(form->scanCalibration().trace, (TraceSettings{30, 0.5}));
 }
 
+// The calibration is part of the work: its clicks, the logarithmic axes and the trace settings
+// come back with the steps of the history.
+TEST_F(ScanActionsTest, UndoAndRedoWalkTheCalibrationWithTheSteps) {
+    load(Scan{.turn = 2});
+    calibrate();
+    const ScanCalibration calibrated = form->scanCalibration();
+    ASSERT_TRUE(form->neededMap());
+    action("actLogY")->trigger();
+    EXPECT_TRUE(action("actLogY")->isChecked());
+
+    action("actUndoStep")->trigger();
+    EXPECT_EQ(form->scanCalibration(), calibrated);
+    EXPECT_FALSE(action("actLogY")->isChecked());
+    action("actUndoStep")->trigger();
+    EXPECT_FALSE(form->scanCalibration().hasClicks());
+    EXPECT_FALSE(form->neededMap());
+
+    action("actRedoStep")->trigger();
+    EXPECT_EQ(form->scanCalibration(), calibrated);
+    EXPECT_TRUE(form->neededMap());
+    action("actRedoStep")->trigger();
+    EXPECT_TRUE(form->scanCalibration().logY);
+    EXPECT_TRUE(action("actLogY")->isChecked());
+}
+
 }  // namespace
 }  // namespace vemora::test
