@@ -1,6 +1,7 @@
 #include "scan/straightening.h"
 
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 #include "image/image_buffer.h"
@@ -95,11 +96,17 @@ QImage Straightening::apply(const QImage& turned, QRgb background) const {
             }
         }
     };
-    // Two halves side by side: the machine's cores are otherwise idle while the user waits.
+    // Two halves side by side: the machine's cores are otherwise idle while the user waits. A
+    // thread that cannot be had (memory short) leaves the work to this one.
     const int middle = straight.height() / 2;
-    std::thread second(rows, middle, straight.height());
+    std::thread second;
+    try {
+        second = std::thread(rows, middle, straight.height());
+    } catch (const std::system_error&) {
+        rows(middle, straight.height());
+    }
     rows(0, middle);
-    second.join();
+    if (second.joinable()) second.join();
     return straight;
 }
 
