@@ -101,8 +101,8 @@ struct ScanWindow {
     TurnedScan scan;
 };
 
-// Times the action after each load of the scan, and the load itself, and reports both and the
-// ratio of their medians.
+// Times the action after each load of the scan (half a second later), and the load itself, and
+// reports both and the ratio of their medians.
 template <typename Prepare, typename Action>
 void timeAgainstLoad(benchmark::State& state, ScanWindow& window, Prepare prepare, Action action) {
     std::vector<double> loads, actions;
@@ -112,6 +112,9 @@ void timeAgainstLoad(benchmark::State& state, ScanWindow& window, Prepare prepar
         settle();
         loads.push_back(millisecondsSince(start));
         prepare();
+        // A user's pause before the action: the work the load leaves to a worker (its step in the
+        // history) goes on meanwhile, as it does for anyone looking for the curve to click.
+        pause(500);
         start = Clock::now();
         action();
         settle();
