@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +11,9 @@
 #include "app/command_line.h"
 #include "app/form1.h"
 #include "platform/app_look.h"
-#include "platform/program_icon.h"
 #include "platform/calibration_store.h"
 #include "platform/program_folder.h"
+#include "platform/program_icon.h"
 #include "platform/qt_dialogs.h"
 #include "platform/screen.h"
 
@@ -77,10 +78,17 @@ int main(int argc, char* argv[]) {
         app.installTranslator(&qtTexts);
 
     vemora::QtDialogs dialogs;
-    const vemora::Services services{dialogs, vemora::measurePrimaryScreen(),
+    // The work in progress is kept step by step in the user's data folder, so that a crash
+    // loses nothing.
+    const QString recoveryFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+        QStringLiteral("/recovery");
+    const vemora::Services services{dialogs,
+                                    vemora::measurePrimaryScreen(),
                                     vemora::programFolderFor(QApplication::applicationDirPath()),
                                     vemora::readScreenCalibration(),
-                                    vemora::storeScreenCalibration};
+                                    vemora::storeScreenCalibration,
+                                    recoveryFolder};
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();

@@ -57,7 +57,7 @@ constexpr int kWindowMarginPx = 8;
 Form1::Form1(const Services& services, QWidget* parent) : MainWindow(services, parent) {
     setObjectName(QStringLiteral("Form1"));
     document_ = new Document(*this, this);
-    setWindowTitle(kCaption);
+    setCaption(kCaption);
     setWindowIcon(programIcon());
     buildControls();
     buildMenus();
@@ -286,7 +286,10 @@ void Form1::connectEvents() {
             action(*this);
         });
     }
-    connect(document_, &Document::stepsChanged, this, [this] { updateHistoryActions(); });
+    connect(document_, &Document::stepsChanged, this, [this] {
+        updateHistoryActions();
+        showDocumentTitle();
+    });
     connect(document_, &Document::stateRestored, this, [this] {
         scrollSheet();
         showStatus();
@@ -474,6 +477,10 @@ bool Form1::dropOnSheet(QEvent* event) {
 void Form1::openFiles(const QStringList& files) {
     for (const QString& name : files) {
         const QFileInfo file(name);
+        if (file.suffix().compare(QLatin1String("vemora"), Qt::CaseInsensitive) == 0) {
+            openDocumentFile(file.absoluteFilePath());
+            continue;
+        }
         const bool data = file.suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0;
         cd1_.answerNextFile(QDir::toNativeSeparators(file.absoluteFilePath()));
         command(data ? 6 : 4)->click();
@@ -497,6 +504,12 @@ void Form1::exitProgram() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+    // Unsaved steps are not lost to one click: the user is asked first, and may stay.
+    if (!askToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    document_->closeRecovery();
     // Closing the main window, by Exit or by its own close control, ends the program: no
     // secondary window may keep it alive.
     closePictureWindows();

@@ -45,6 +45,18 @@ public:
     void showAbout();
     void exitProgram();
 
+    // Documents: a new one, one opened, the current one saved (under its name, or one asked
+    // for). Each asks first whether to save unsaved steps, where it would lose them. Returns
+    // whether it was done.
+    bool newDocument();
+    bool openDocument();
+    bool openDocumentFile(const QString& path);
+    bool saveDocument();
+    bool saveDocumentAs();
+    // The question whether to save the unsaved steps; false: the user cancelled (or a save
+    // asked for failed), so whatever would lose them must not go on.
+    bool askToSaveChanges();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +80,10 @@ private:
     void openGestureStep();
     void closeGestureStep();
     void updateHistoryActions();
+    void showDocumentTitle();
+    void offerRecovery();
+    void startSheet();
+    FileDialogRequest documentDialog(FileDialogKind kind) const;
 
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
@@ -75,6 +91,8 @@ private:
     QPointer<Form3> form3_;
     Document* document_ = nullptr;
     bool gestureStepOpen_ = false;
+    std::shared_ptr<const DocumentState> startupState_;  // as the start-up left the window
+    QString documentFolder_;                             // of the last document opened or saved
     QString gestureStepName_;
 
     QSize designedClient_;

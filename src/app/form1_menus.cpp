@@ -89,6 +89,19 @@ void Form1::buildMenus() {
 
     QMenu* file = menuBar_->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("menuFile"));
+    // The document: everything of the work, its history included, in one file.
+    addMenuAction(file, this, "actNewDocument", QStringLiteral("Новый документ"),
+                  [this] { newDocument(); });
+    addMenuAction(
+        file, this, "actOpenDocument", QStringLiteral("Открыть…"), [this] { openDocument(); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
+    addMenuAction(
+        file, this, "actSaveDocument", QStringLiteral("Сохранить"), [this] { saveDocument(); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
+    addMenuAction(
+        file, this, "actSaveDocumentAs", QStringLiteral("Сохранить как…"),
+        [this] { saveDocumentAs(); }, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
     addButtonAction(file, command(5), "actNew", QStringLiteral("Создать рисунок"),
                     QKeySequence::New);
     addButtonAction(file, command(4), "actOpenPicture", QStringLiteral("Загрузить рисунок…"),

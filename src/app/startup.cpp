@@ -34,6 +34,8 @@ void Form1::load() {
         box->canvas().setPenColor(QColor(0, 0, 0));
 
     const ScreenMetrics& screen = services_.screen;
+    document_->setRecoveryFolder(services_.recoveryFolder);
+    documentFolder_ = services_.programFolder;
     module_.screenWidthPx = screen.widthPx;
     module_.screenHeightPx = screen.heightPx;
     module_.screenHeightMm = screen.heightMm;
@@ -45,14 +47,21 @@ void Form1::load() {
 
     // The document begins with the blank sheet; making the first sheet is its start.
     document_->beginBlank();
-    createSheet(*this);
-    applyPenWidth(*this);
-    applyPointDiameter(*this);
+    startSheet();
     show();
 
     module_.msgText = startupMessage(screen, scale);
     dialogs().messageBox(module_.msgText, kButtonsOk, kMessageTitle);
     document_->startDone();
+    startupState_ = document_->record().steps().front().state;
+    // The work of a run that did not end is offered back before any file is opened.
+    offerRecovery();
+}
+
+void Form1::startSheet() {
+    createSheet(*this);
+    applyPenWidth(*this);
+    applyPointDiameter(*this);
 }
 
 }  // namespace vemora

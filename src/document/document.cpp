@@ -1,9 +1,35 @@
 #include "document/document.h"
 
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "document/rebuild.h"
 #include "image/picture_window.h"
+#include "platform/failure.h"
 #include "sheet/main_window.h"
 
 namespace vemora {
+
+namespace {
+
+// Within this the saved pixels are taken as they are; beyond it the sheet is drawn again.
+constexpr double kSameScale = 0.005;
+
+const QString kRecoverySuffix = QStringLiteral(".vemora-recovery");
+
+PictureBox& sheetBox(MainWindow& form) {
+    return *form.sheet();
+}
+
+PictureBox& snapshotBox(MainWindow& form) {
+    return *form.frmCopy().picMain();
+}
+
+}  // namespace
 
 Document::Document(MainWindow& form, QObject* parent)
     : QObject(parent), form_(form), history_(worker_) {
@@ -11,33 +37,54 @@ Document::Document(MainWindow& form, QObject* parent)
 }
 
 Document::~Document() {
+    waitForRecovery();
     form_.setStepReporter(nullptr);
-    history_.unwatchAll();
-    form_.sheet()->canvas().setRecorder(nullptr, 0);
-    if (form_.frmCopyLoaded()) form_.frmCopy().picMain()->canvas().setRecorder(nullptr, 0);
+    stopWatching();
 }
 
 void Document::watchCanvases() {
-    Canvas& sheet = form_.sheet()->canvas();
-    Canvas& snapshot = form_.frmCopy().picMain()->canvas();
+    Canvas& sheet = sheetBox(form_).canvas();
+    Canvas& snapshot = snapshotBox(form_).canvas();
     sheet.setRecorder(&record_, kSheetCanvas);
     snapshot.setRecorder(&record_, kSnapshotCanvas);
     history_.watch(sheet, kSheetCanvas);
     history_.watch(snapshot, kSnapshotCanvas);
 }
 
+void Document::stopWatching() {
+    history_.unwatchAll();
+    form_.sheet()->canvas().setRecorder(nullptr, 0);
+    if (form_.frmCopyLoaded()) form_.frmCopy().picMain()->canvas().setRecorder(nullptr, 0);
+}
+
 void Document::beginBlank() {
     watchCanvases();
     std::vector<RecordedCanvas> canvases;
-    for (const auto& [number, box] : {std::pair{int(kSheetCanvas), form_.sheet()},
-                                      std::pair{int(kSnapshotCanvas), form_.frmCopy().picMain()}}) {
+    for (const auto& [number, box] : {std::pair{int(kSheetCanvas), &sheetBox(form_)},
+                                      std::pair{int(kSnapshotCanvas), &snapshotBox(form_)}}) {
         const Canvas& canvas = box->canvas();
-        canvases.push_back(RecordedCanvas{number, canvas.size(), canvas.backColor(),
-                                          canvas.shareContent(), canvas.settings()});
+        canvases.push_back(
+            RecordedCanvas{number, canvas.size(), canvas.backColor(), {}, canvas.settings()});
     }
     record_.begin(std::move(canvases));
     history_.start(std::make_shared<const DocumentState>(captureState(form_)));
     depth_ = 0;
+}
+
+void Document::beginNew(const DocumentState& start) {
+    waitForRecovery();
+    stopWatching();
+    restoreState(form_, start);
+    // The canvases are emptied as a new window has them, unrecorded.
+    for (PictureBox* box : {&sheetBox(form_), &snapshotBox(form_)}) {
+        box->canvas().setPicture(QImage(), false);
+        box->canvas().resize(1, 1);
+        box->canvas().clear();
+        box->canvas().applySettings(CanvasSettings{});
+        box->syncToCanvas();
+    }
+    fileName_.clear();
+    beginBlank();
 }
 
 void Document::startDone() {
@@ -45,6 +92,7 @@ void Document::startDone() {
     record_.addStep(QString(), state);
     history_.start(state);
     savedId_ = record_.currentId();
+    startRecoveryFile();
     emit stepsChanged();
 }
 
@@ -67,6 +115,7 @@ void Document::actionEnded(const QString& name) {
     record_.addStep(name, after);
     // The history may have let steps ahead go for memory: so does the record.
     record_.truncate(recordPositionOfHistory() + history_.stepCount() - history_.position());
+    writeRecoveryStep();
     emit stepsChanged();
 }
 
@@ -78,6 +127,12 @@ int Document::recordPositionOfHistory() const {
 void Document::restore(const std::shared_ptr<const DocumentState>& state) {
     restoreState(form_, *state);
     record_.setPosition(recordPositionOfHistory());
+    if (recovery_) {
+        waitForRecovery();
+        const int position = record_.position();
+        DocumentJournalFile* file = recovery_.get();
+        recoveryWrite_ = worker_.post([file, position] { file->writePosition(position); });
+    }
     emit stateRestored();
     emit stepsChanged();
 }
@@ -90,6 +145,260 @@ void Document::undo() {
 void Document::redo() {
     if (!canRedo()) return;
     restore(history_.redo());
+}
+
+DocumentContents Document::contents() {
+    DocumentContents contents;
+    contents.beginning = record_.beginning();
+    contents.steps = record_.steps();
+    contents.recordPosition = record_.position();
+    contents.complete = record_.complete();
+    contents.history = history_.allSteps();
+    contents.historyPosition = history_.position();
+    contents.historyDropped = history_.droppedSteps();
+    contents.historyStart = history_.startState();
+    for (const auto& [number, box] : {std::pair{int(kSheetCanvas), &sheetBox(form_)},
+                                      std::pair{int(kSnapshotCanvas), &snapshotBox(form_)}}) {
+        const Canvas& canvas = box->canvas();
+        contents.canvases.push_back(RecordedCanvas{number, canvas.size(), canvas.backColor(),
+                                                   canvas.shareContent(), canvas.settings()});
+    }
+    contents.current = std::make_shared<const DocumentState>(captureState(form_));
+    contents.kX = form_.state().kX;
+    contents.kY = form_.state().kY;
+    return contents;
+}
+
+void Document::save(const QString& path) {
+    {
+        // The canvases' pixels are shared with the file's writing only while it lasts: the
+        // next stroke then needs no copy of the sheet.
+        DocumentContents now = contents();
+        writeDocument(path, now);
+    }
+    fileName_ = QFileInfo(path).absoluteFilePath();
+    savedId_ = record_.currentId();
+    emit stepsChanged();
+}
+
+void Document::putCanvases(const std::vector<RecordedCanvas>& canvases) {
+    for (const RecordedCanvas& saved : canvases) {
+        PictureBox& box = saved.number == kSheetCanvas ? sheetBox(form_) : snapshotBox(form_);
+        Canvas& canvas = box.canvas();
+        if (saved.content.image.isNull()) {
+            canvas.setPicture(QImage(), false);
+            canvas.resize(saved.size.width(), saved.size.height());
+            canvas.setBackColor(saved.backColor);
+        } else {
+            CanvasContent content = saved.content;
+            canvas.exchangeContent(content);
+        }
+        canvas.applySettings(saved.settings);
+        box.syncToCanvas();
+    }
+}
+
+void Document::adoptExact(DocumentContents contents) {
+    stopWatching();
+    putCanvases(contents.canvases);
+    // The sheet and its snapshot are not known to be equal anywhere: the next snapshot copies
+    // the whole sheet once.
+    restoreState(form_, *contents.current);
+    history_.adopt(std::move(contents.history), contents.historyPosition, contents.historyDropped,
+                   contents.historyStart);
+    record_.adopt(std::move(contents.beginning), std::move(contents.steps), contents.recordPosition,
+                  contents.complete);
+    watchCanvases();
+}
+
+void Document::playContents(const DocumentContents& contents, bool rebuild) {
+    stopWatching();
+    const float kX = form_.state().kX, kY = form_.state().kY;
+    const DensityChange density(rebuild ? double(kX) / double(contents.kX) : 1.0,
+                                rebuild ? double(kY) / double(contents.kY) : 1.0);
+    std::vector<RecordedCanvas> beginning = contents.beginning;
+    if (rebuild)
+        for (RecordedCanvas& canvas : beginning) {
+            canvas.size =
+                QSize(density.width(canvas.size.width()), density.height(canvas.size.height()));
+            canvas.content.image = density.picture(canvas.content.image);
+            canvas.settings = density.settings(canvas.settings);
+        }
+    putCanvases(beginning);
+    record_.begin(beginning);
+    watchCanvases();
+    const auto numbered = [this](int number) -> Canvas& {
+        return number == kSheetCanvas ? sheetBox(form_).canvas() : snapshotBox(form_).canvas();
+    };
+    const int last = std::min(contents.recordPosition, int(contents.steps.size()));
+    // Played as the start of the document (a rebuild) or step by step, the history taking each.
+    std::shared_ptr<const DocumentState> state = contents.steps.front().state;
+    for (int i = 0; i < last; ++i) {
+        const RecordStep& step = contents.steps[std::size_t(i)];
+        for (const RecordedOp& recorded : step.ops)
+            density.play(numbered(recorded.canvas), recorded.op, numbered);
+        state = step.state;
+        if (rebuild) continue;
+        record_.addStep(step.name, step.state);
+        if (i == 0) {
+            history_.start(step.state);
+        } else {
+            history_.addStep(step.name, step.state);
+        }
+    }
+    if (rebuild) {
+        const QSize sheet = sheetBox(form_).canvas().size();
+        auto rebuilt = std::make_shared<const DocumentState>(
+            density.state(contents.current ? *contents.current : *state, sheet, kX, kY));
+        restoreState(form_, *rebuilt);
+        record_.addStep(QString(), rebuilt);
+        history_.start(rebuilt);
+    } else {
+        restoreState(form_, contents.current ? *contents.current : *state);
+    }
+    for (PictureBox* box : {&sheetBox(form_), &snapshotBox(form_)}) box->syncToCanvas();
+}
+
+bool Document::open(const QString& path) {
+    DocumentContents contents = readDocument(path);
+    waitForRecovery();
+    const bool sameScale =
+        std::abs(double(form_.state().kX) / double(contents.kX) - 1.0) <= kSameScale &&
+        std::abs(double(form_.state().kY) / double(contents.kY) - 1.0) <= kSameScale;
+    const bool rebuild = !sameScale;
+    try {
+        if (sameScale && !contents.canvases.empty()) {
+            adoptExact(std::move(contents));
+        } else {
+            playContents(contents, rebuild);
+        }
+    } catch (const std::bad_alloc&) {
+        throw DocumentError(DocumentProblem::OutOfMemory);
+    } catch (const std::exception&) {
+        throw DocumentError(DocumentProblem::Damaged);
+    }
+    fileName_ = QFileInfo(path).absoluteFilePath();
+    savedId_ = record_.currentId();
+    startRecoveryFile();
+    emit stateRestored();
+    emit stepsChanged();
+    return rebuild;
+}
+
+void Document::setRecoveryFolder(const QString& folder) {
+    recoveryFolder_ = folder;
+}
+
+void Document::waitForRecovery() {
+    if (!recoveryWrite_.valid()) return;
+    try {
+        recoveryWrite_.get();
+    } catch (const std::exception&) {
+        // The disk refused the recovery file: the work goes on without one.
+        recovery_.reset();
+    }
+    recoveryWrite_ = {};
+}
+
+void Document::startRecoveryFile() {
+    closeRecovery();
+    if (recoveryFolder_.isEmpty()) return;
+    try {
+        QDir().mkpath(recoveryFolder_);
+        const QString path = QDir(recoveryFolder_)
+                                 .filePath(QStringLiteral("%1-%2%3")
+                                               .arg(QCoreApplication::applicationPid())
+                                               .arg(QDateTime::currentMSecsSinceEpoch())
+                                               .arg(kRecoverySuffix));
+        auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+        // Only a program that is not running any more leaves a lock to be taken over.
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) return;
+        recoveryLock_ = std::move(lock);
+        recovery_ = std::make_unique<DocumentJournalFile>(path, record_.beginning(),
+                                                          form_.state().kX, form_.state().kY);
+        recovery_->writeSteps(0, record_.steps(), record_.position(), fileName_);
+    } catch (const std::exception&) {
+        closeRecovery();
+    }
+}
+
+void Document::writeRecoveryStep() {
+    if (!recovery_) return;
+    // A step waits until the one before it is in the file.
+    waitForRecovery();
+    if (!recovery_) return;
+    const int first = record_.position() - 1;
+    std::vector<RecordStep> step{record_.steps()[std::size_t(first)]};
+    DocumentJournalFile* file = recovery_.get();
+    recoveryWrite_ =
+        worker_.post([file, first, step = std::move(step), position = record_.position(),
+                      name = fileName_] { file->writeSteps(first, step, position, name); });
+}
+
+void Document::closeRecovery() {
+    waitForRecovery();
+    if (recovery_) {
+        const QString path = recovery_->path();
+        recovery_.reset();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    }
+    recoveryLock_.reset();  // unlocks and removes the lock file
+}
+
+std::vector<Document::RecoveryOffer> Document::recoveryFiles(const QString& folder) {
+    std::vector<RecoveryOffer> offers;
+    if (folder.isEmpty()) return offers;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + kRecoverySuffix},
+                                                           QDir::Files, QDir::Time);
+    for (const QFileInfo& file : files) {
+        QLockFile lock(file.absoluteFilePath() + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        // A program running now holds its own.
+        if (!lock.tryLock(0)) continue;
+        lock.unlock();
+        RecoveryOffer offer{file.absoluteFilePath(), file.lastModified(), QString()};
+        try {
+            const DocumentContents contents = readDocument(offer.path);
+            offer.documentName = contents.documentName;
+            if (contents.steps.size() <= 1) {
+                discardRecovery(offer);  // nothing was done in that run
+                continue;
+            }
+        } catch (const DocumentError&) {
+            // Cut off before its first step was written: the run left nothing to restore.
+            discardRecovery(offer);
+            continue;
+        }
+        offers.push_back(offer);
+    }
+    return offers;
+}
+
+void Document::restoreRecovery(const RecoveryOffer& offer) {
+    DocumentContents contents = readDocument(offer.path);
+    waitForRecovery();
+    try {
+        playContents(contents, false);
+    } catch (const std::bad_alloc&) {
+        throw DocumentError(DocumentProblem::OutOfMemory);
+    } catch (const std::exception&) {
+        throw DocumentError(DocumentProblem::Damaged);
+    }
+    fileName_ = offer.documentName;
+    // Its steps are unsaved: the start is what counts as saved.
+    savedId_ = record_.steps().empty() ? 0 : record_.steps().front().id;
+    discardRecovery(offer);
+    startRecoveryFile();
+    emit stateRestored();
+    emit stepsChanged();
+}
+
+void Document::discardRecovery(const RecoveryOffer& offer) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".lock")})
+        QFile::remove(offer.path + suffix);
 }
 
 }  // namespace vemora

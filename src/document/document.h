@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QDateTime>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <future>
 #include <memory>
+#include <optional>
 
+#include "document/document_file.h"
 #include "document/history.h"
 #include "document/sheet_record.h"
 #include "document/work_queue.h"
@@ -40,20 +45,62 @@ public:
     // Steps done since the document was started, opened or saved.
     bool modified() const { return record_.currentId() != savedId_; }
 
+    // The file the document was opened from or saved to; empty: none yet.
+    const QString& fileName() const { return fileName_; }
+    // Writes the document (its state, record, history and pixels) to path; it then has that
+    // name and no unsaved steps. Throws Failure; an earlier file at path is then as it was.
+    void save(const QString& path);
+    // Opens the document of path in place of this one. Throws DocumentError, having changed
+    // nothing. Returns whether the sheet was rebuilt for this screen (its scale differs from
+    // the one the document was made at by more than half a percent).
+    bool open(const QString& path);
+    // A new document: the canvases are emptied, the window takes the state given (as the
+    // start-up found it, for the start-up to be run again), and a new record begins; startDone()
+    // ends its start as at start-up.
+    void beginNew(const DocumentState& start);
+
+    // The recovery file of this run, in folder (empty: none): written step by step from the
+    // next start of a document on.
+    void setRecoveryFolder(const QString& folder);
+    struct RecoveryOffer {
+        QString path;
+        QDateTime saved;
+        QString documentName;
+    };
+    // The recovery files of runs that did not end (not those of programs running now).
+    static std::vector<RecoveryOffer> recoveryFiles(const QString& folder);
+    // Opens a recovery file as the document, its steps unsaved, under the name it had. Throws
+    // DocumentError.
+    void restoreRecovery(const RecoveryOffer& offer);
+    static void discardRecovery(const RecoveryOffer& offer);
+    // A clean exit: the recovery file of this run goes.
+    void closeRecovery();
+
     History& history() { return history_; }
     const SheetRecord& record() const { return record_; }
     WorkQueue& worker() { return worker_; }
 
 signals:
-    // A step was made, or stepped over: the window updates its menu and title.
+    // A step was made, or stepped over, or the document saved or opened: the window updates its
+    // menu and title.
     void stepsChanged();
     // The window's state was put back by the history.
     void stateRestored();
 
 private:
     void watchCanvases();
+    void stopWatching();
     void restore(const std::shared_ptr<const DocumentState>& state);
     int recordPositionOfHistory() const;
+    DocumentContents contents();
+    void putCanvases(const std::vector<RecordedCanvas>& canvases);
+    void adoptExact(DocumentContents contents);
+    // Plays the record of contents onto the window's canvases at the density ratios given,
+    // as the document's start (rebuilt) or step by step with its history (same density).
+    void playContents(const DocumentContents& contents, bool rebuild);
+    void startRecoveryFile();
+    void writeRecoveryStep();
+    void waitForRecovery();
 
     MainWindow& form_;
     WorkQueue worker_;
@@ -64,6 +111,11 @@ private:
     std::size_t opsBefore_ = 0;
     bool pixelsBefore_ = false;
     std::uint64_t savedId_ = 0;
+    QString fileName_;
+    QString recoveryFolder_;
+    std::unique_ptr<DocumentJournalFile> recovery_;
+    std::unique_ptr<QLockFile> recoveryLock_;
+    std::shared_future<void> recoveryWrite_;
 };
 
 }  // namespace vemora

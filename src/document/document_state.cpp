@@ -121,7 +121,7 @@ void restoreState(MainWindow& form, const DocumentState& state) {
     }
     form.measuredPoints() = state.measured;
     form.setScanCalibration(state.scan);
-    form.setWindowTitle(MainWindow::kCaption);
+    form.setCaption(MainWindow::kCaption);
 }
 
 bool sameWork(const DocumentState& a, const DocumentState& b) {

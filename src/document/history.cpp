@@ -307,12 +307,17 @@ QString History::redoName() const {
     return canRedo() ? steps_[std::size_t(position_)]->name : QString();
 }
 
-void History::adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position,
+std::deque<std::shared_ptr<HistoryStep>> History::allSteps() const {
+    for (const auto& step : steps_) wait(*step);
+    return steps_;
+}
+
+void History::adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position, int dropped,
                     std::shared_ptr<const DocumentState> startState) {
     for (const auto& step : steps_) wait(*step);
     steps_ = std::move(steps);
     position_ = std::clamp(position, 0, int(steps_.size()));
-    dropped_ = 0;
+    dropped_ = std::max(dropped, 0);
     startState_ = std::move(startState);
     dropPending();
 }

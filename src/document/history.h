@@ -102,8 +102,10 @@ public:
     std::size_t bytes() const;                 // what the steps hold, packed or not
 
     // For documents: the steps and the position, as a file gave them.
-    void adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position,
+    void adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position, int dropped,
                std::shared_ptr<const DocumentState> startState);
+    // All the steps, their packing finished (for writing them).
+    std::deque<std::shared_ptr<HistoryStep>> allSteps() const;
     std::shared_ptr<const DocumentState> startState() const { return startState_; }
 
 private:

@@ -26,10 +26,18 @@ void SheetRecord::lost(int) noexcept {
     complete_ = false;
 }
 
+namespace {
+
+std::uint64_t newStepId() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
 void SheetRecord::addStep(const QString& name, std::shared_ptr<const DocumentState> state) {
     truncate(position_);
-    static std::uint64_t lastId = 0;
-    steps_.push_back(RecordStep{name, std::move(pending_), std::move(state), ++lastId});
+    steps_.push_back(RecordStep{name, std::move(pending_), std::move(state), newStepId()});
     pending_.clear();
     position_ = int(steps_.size());
 }
@@ -49,6 +57,7 @@ void SheetRecord::adopt(std::vector<RecordedCanvas> beginning, std::vector<Recor
                         int position, bool complete) {
     beginning_ = std::move(beginning);
     steps_ = std::move(steps);
+    for (RecordStep& step : steps_) step.id = newStepId();
     pending_.clear();
     position_ = std::clamp(position, 0, int(steps_.size()));
     complete_ = complete;

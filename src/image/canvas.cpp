@@ -585,6 +585,7 @@ void Canvas::setPicture(QImage&& picture, bool autoSize) {
     dropKeptTiles();
     picture_ = QImage();
     image_ = std::move(taken);
+    useCanvasDensity(image_);
     pictureIsImage_ = true;
     ownKept().reset(image_.size());
     blank_ = false;
@@ -651,6 +652,7 @@ void Canvas::takeDrawing(QImage image) {
         copyRect(image, copy, copy.rect());
         image = std::move(copy);
     }
+    useCanvasDensity(image);
     replaceImage(std::move(image));
     blank_ = false;
     notify(image_.rect());

@@ -195,6 +195,14 @@ QImage allocateFilledImage(int width, int height, QColor fill) {
     return image;
 }
 
+void useCanvasDensity(QImage& image) {
+    static const QImage fresh(1, 1, kCanvasFormat);
+    if (image.dotsPerMeterX() != fresh.dotsPerMeterX())
+        image.setDotsPerMeterX(fresh.dotsPerMeterX());
+    if (image.dotsPerMeterY() != fresh.dotsPerMeterY())
+        image.setDotsPerMeterY(fresh.dotsPerMeterY());
+}
+
 QImage copyImage(const QImage& source) {
     QImage converted =
         source.format() == kCanvasFormat ? source : source.convertToFormat(kCanvasFormat);

@@ -21,6 +21,11 @@ QImage allocateImage(int width, int height);
 // The same, filled with one colour.
 QImage allocateFilledImage(int width, int height, QColor fill);
 
+// Gives image the density of the canvas's own images (the toolkit's 96 dpi), so that text drawn
+// on a picture taken over from a file is as tall as on a new sheet, whatever density the file
+// gave it.
+void useCanvasDensity(QImage& image);
+
 // A private copy of image in a buffer from allocateImage (used instead of Qt's own detach, which
 // would place a large image in ordinary pages).
 QImage copyImage(const QImage& image);

@@ -58,7 +58,7 @@ void loadOntoSheet(MainWindow& form) {
         sheet.clear();
         // The picture as the sheet shows it: transparent parts over the sheet's colour.
         resamplePicture(form, sheet.image());
-        form.setWindowTitle(MainWindow::kCaption);
+        form.setCaption(MainWindow::kCaption);
     }
     m.picH = sheet.canvas().height();
     m.picW = sheet.canvas().width();

@@ -58,7 +58,7 @@ void resamplePicture(MainWindow& form, const QImage& picture) {
             const double progress = resampleProgress(m.picH, I);
             if (progress == shown) return;
             shown = progress;
-            form.setWindowTitle(resampleCaption(m.picW, m.picH, I));
+            form.setCaption(resampleCaption(m.picW, m.picH, I));
         });
     } catch (const Failure&) {
         // The work surface was given the target size before the rows were made.

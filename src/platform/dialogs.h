@@ -25,10 +25,12 @@ struct FileDialogRequest {
     bool suffixFromFilter = false;
 };
 
-// Message box buttons and answers.
+// Message box buttons and answers, numbered as Windows numbers them.
 constexpr int kButtonsOk = 0;
+constexpr int kButtonsYesNoCancel = 3;  // Да, Нет, Отмена
 constexpr int kButtonsYesNo = 4;
 constexpr int kAnswerOk = 1;
+constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
@@ -36,7 +38,8 @@ constexpr int kAnswerNo = 7;
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // buttons 0: OK (returns 1); 4: Yes and No (returns 6 or 7)
+    // buttons 0: OK (returns 1); 3: Yes, No and Cancel (returns 6, 7 or 2; closing the box
+    // is Cancel); 4: Yes and No (returns 6 or 7)
     virtual int messageBox(const QString& text, int buttons, const QString& title) = 0;
     virtual std::optional<QString> chooseFile(
         const FileDialogRequest& request) = 0;                             // nullopt: cancelled

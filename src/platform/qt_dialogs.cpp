@@ -108,6 +108,16 @@ int QtDialogs::messageBox(const QString& text, int buttons, const QString& title
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
     }
+    if (buttons == kButtonsYesNoCancel) {
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes  ? kAnswerYes
+               : answer == QMessageBox::No ? kAnswerNo
+                                           : kAnswerCancel;
+    }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return kAnswerOk;

@@ -28,6 +28,11 @@ public:
     };
     static Jump jump(std::uint64_t count);
     void setState(std::uint32_t state);  // as if the number of that state had just been drawn
+    // The generator exactly as it stood: its state and the number a repeat returns.
+    void restore(std::uint32_t state, float last) {
+        state_ = state;
+        last_ = last;
+    }
     static float numberOf(std::uint32_t state);
 
 private:

@@ -60,6 +60,22 @@ void MainWindow::applyDialogColor() {
     sheet()->canvas().setPenColor(color);
 }
 
+void MainWindow::setCaption(const QString& caption) {
+    caption_ = caption;
+    showTitle();
+}
+
+void MainWindow::setDocumentName(const QString& name) {
+    documentName_ = name;
+    showTitle();
+}
+
+void MainWindow::showTitle() {
+    // "[*]" is where the toolkit marks unsaved changes.
+    setWindowTitle(documentName_.isEmpty() ? caption_
+                                           : documentName_ + QStringLiteral("[*] — ") + caption_);
+}
+
 void MainWindow::setStatusMessage(const QString& text) {
     if (text == statusMessage_) return;
     statusMessage_ = text;

@@ -90,6 +90,11 @@ public:
 
     // The fixed caption of the main window.
     static const QString kCaption;
+    // The caption the actions give the window (kCaption, or a progress text); once the document
+    // has a name, the title shows it first.
+    void setCaption(const QString& caption);
+    const QString& caption() const { return caption_; }
+    void setDocumentName(const QString& name);
 
 signals:
     void statusMessageChanged(const QString& text);
@@ -116,6 +121,10 @@ protected:
     QScrollBar* hsbScroll_ = nullptr;
 
 private:
+    void showTitle();
+
+    QString caption_ = kCaption;
+    QString documentName_;
     QString statusMessage_;
     SheetModes sheetModes_{this};
     StepReporter noSteps_;

@@ -52,6 +52,15 @@ public:
     void replaceDigitized(std::vector<DigitizedPoint> points) { digitized_ = std::move(points); }
     const std::vector<DigitizedPoint>& digitized() const { return digitized_; }
 
+    // Which list changed last, as it was recorded, and all of it put back at once (a document
+    // opened, a step of the history).
+    Source latest() const { return latest_; }
+    void restore(DataFileRecords dataFile, std::vector<DigitizedPoint> digitized, Source latest) {
+        dataFile_ = std::move(dataFile);
+        digitized_ = std::move(digitized);
+        latest_ = latest;
+    }
+
     // The list that changed last, or the other one when that is empty.
     Source current() const {
         const bool haveFile = dataFile_.count > 0, haveDigitized = !digitized_.empty();

@@ -21,6 +21,9 @@ struct Services {
     // Keeps a new calibration for later runs; returns whether it was stored. Empty: it holds for
     // this run only.
     std::function<bool(const ScreenCalibration&)> storeScreenCalibration = {};
+    // Where the work in progress is kept step by step, so that a crash loses nothing; empty:
+    // nowhere.
+    QString recoveryFolder = {};
 };
 
 }  // namespace vemora

@@ -54,8 +54,8 @@ std::string stateDifference(const DocumentState& a, const DocumentState& b) {
             "preview");
     for (int n = 1; n < 41; ++n)
         if (a.texts[std::size_t(n)] != b.texts[std::size_t(n)])
-            parts += "Text" + std::to_string(n) + "=" + a.texts[std::size_t(n)].toStdString() + "/" +
-                     b.texts[std::size_t(n)].toStdString() + " ";
+            parts += "Text" + std::to_string(n) + "=" + a.texts[std::size_t(n)].toStdString() +
+                     "/" + b.texts[std::size_t(n)].toStdString() + " ";
     return parts;
 }
 
@@ -84,7 +84,8 @@ protected:
             return same << " (snapshot, " << when << ")";
         if (!sameState(now.state, expected.state))
             return ::testing::AssertionFailure()
-                   << "the state differs (" << when << "): " << stateDifference(now.state, expected.state);
+                   << "the state differs (" << when
+                   << "): " << stateDifference(now.state, expected.state);
         return ::testing::AssertionSuccess();
     }
 

@@ -416,5 +416,32 @@ TEST_F(ScanActionsTest, UndoAndRedoWalkTheCalibrationWithTheSteps) {
     EXPECT_TRUE(action("actLogY")->isChecked());
 }
 
+// Saved with the document, the calibration opens again with it.
+TEST_F(ScanActionsTest, TheCalibrationIsSavedWithTheDocument) {
+    load(Scan{.turn = 2});
+    calibrate();
+    action("actLogY")->trigger();
+    dialogs.texts = {QStringLiteral("45"), QStringLiteral("2")};
+    action("actTraceSettings")->trigger();
+    const ScanCalibration saved = form->scanCalibration();
+    ASSERT_TRUE(saved.logY);
+    ASSERT_EQ(saved.trace, (TraceSettings{45, 2}));
+    const QString file = dir_.filePath(QStringLiteral("scan.vemora"));
+    dialogs.files.push_back(file);
+    action("actSaveDocumentAs")->trigger();
+    ASSERT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
+
+    form.reset();
+    start();
+    dialogs.messages.clear();
+    EXPECT_FALSE(form->scanCalibration().hasClicks());
+    dialogs.files.push_back(file);
+    action("actOpenDocument")->trigger();
+    ASSERT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
+    EXPECT_EQ(form->scanCalibration(), saved);
+    EXPECT_TRUE(form->neededMap());
+    EXPECT_TRUE(action("actLogY")->isChecked());
+}
+
 }  // namespace
 }  // namespace vemora::test

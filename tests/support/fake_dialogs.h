@@ -14,7 +14,8 @@
 namespace vemora::test {
 
 // Answers every dialog from a queue and records every call. With an empty queue, a message box
-// answers OK (or Yes) and the other dialogs are cancelled.
+// answers OK (or Yes; the question whether to save changes, No) and the other dialogs are
+// cancelled.
 class FakeDialogs : public Dialogs {
 public:
     struct Message {
@@ -53,6 +54,7 @@ public:
             answers.pop_front();
             return answer;
         }
+        if (buttons == kButtonsYesNoCancel) return kAnswerNo;
         return buttons == kButtonsYesNo ? kAnswerYes : kAnswerOk;
     }
 

@@ -1,0 +1,159 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include "app/form1.h"
+#include "platform/busy_cursor.h"
+#include "platform/failure.h"
+#include "sheet/sheet_mode.h"
+
+namespace vemora {
+
+namespace {
+
+const QString kDocumentFilter = QStringLiteral("Документ Vemora (*.vemora)|*.vemora");
+const QString kOpenFilter = QStringLiteral(
+    "Документ Vemora (*.vemora)|*.vemora|Рисунки (*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.ico)|*.bmp;"
+    "*.gif;*.jpg;*.jpeg;*.png;*.ico|Файлы данных (*.txt)|*.txt");
+const QString kUnnamed = QStringLiteral("Без имени");
+
+bool isDocumentName(const QString& path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("vemora"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+FileDialogRequest Form1::documentDialog(FileDialogKind kind) const {
+    FileDialogRequest request{
+        kind,      kind == FileDialogKind::Save ? kDocumentFilter : kOpenFilter,
+        1,         documentFolder_,
+        QString(), kind == FileDialogKind::Save ? 0 : 4100};
+    if (kind == FileDialogKind::Save) {
+        request.suffixFromFilter = true;
+        if (!document_->fileName().isEmpty())
+            request.fileName = QFileInfo(document_->fileName()).fileName();
+    }
+    return request;
+}
+
+void Form1::showDocumentTitle() {
+    const QString name = document_->fileName();
+    setDocumentName(name.isEmpty() ? QString() : QFileInfo(name).fileName());
+    setWindowModified(!name.isEmpty() && document_->modified());
+}
+
+bool Form1::saveDocumentAs() {
+    std::optional<QString> path = dialogs().chooseFile(documentDialog(FileDialogKind::Save));
+    if (!path || path->isEmpty()) return false;
+    QString target = *path;
+    if (QFileInfo(target).suffix().isEmpty()) target += QStringLiteral(".vemora");
+    BusyCursor busy;
+    try {
+        document_->save(target);
+    } catch (const std::exception&) {
+        dialogs().messageBox(
+            QStringLiteral("Не удалось сохранить документ «%1»").arg(QFileInfo(target).fileName()),
+            kButtonsOk, kMessageTitle);
+        return false;
+    }
+    documentFolder_ = QFileInfo(target).absolutePath();
+    return true;
+}
+
+bool Form1::saveDocument() {
+    if (document_->fileName().isEmpty()) return saveDocumentAs();
+    BusyCursor busy;
+    try {
+        document_->save(document_->fileName());
+    } catch (const std::exception&) {
+        dialogs().messageBox(QStringLiteral("Не удалось сохранить документ «%1»")
+                                 .arg(QFileInfo(document_->fileName()).fileName()),
+                             kButtonsOk, kMessageTitle);
+        return false;
+    }
+    return true;
+}
+
+bool Form1::askToSaveChanges() {
+    if (!document_->modified()) return true;
+    const QString name =
+        document_->fileName().isEmpty() ? kUnnamed : QFileInfo(document_->fileName()).fileName();
+    const int answer =
+        dialogs().messageBox(QStringLiteral("Сохранить изменения в документе «%1»?").arg(name),
+                             kButtonsYesNoCancel, kMessageTitle);
+    if (answer == kAnswerNo) return true;
+    if (answer != kAnswerYes) return false;
+    return saveDocument();
+}
+
+bool Form1::newDocument() {
+    if (!askToSaveChanges()) return false;
+    sheetModes().end();
+    DocumentState start = *startupState_;
+    // The screen's scale as it is now (a calibration may have changed it since the start).
+    start.sheet.kX = state_.kX;
+    start.sheet.kY = state_.kY;
+    document_->beginNew(start);
+    startSheet();
+    document_->startDone();
+    return true;
+}
+
+bool Form1::openDocumentFile(const QString& path) {
+    if (!askToSaveChanges()) return false;
+    sheetModes().end();
+    BusyCursor busy;
+    bool rebuilt = false;
+    try {
+        rebuilt = document_->open(path);
+    } catch (const DocumentError& error) {
+        dialogs().messageBox(documentProblemText(path, error.problem), kButtonsOk, kMessageTitle);
+        return false;
+    }
+    documentFolder_ = QFileInfo(path).absolutePath();
+    if (rebuilt)
+        showPassingMessage(*this, QStringLiteral("рисунок перестроен для масштаба этого экрана"));
+    return true;
+}
+
+bool Form1::openDocument() {
+    std::optional<QString> path = dialogs().chooseFile(documentDialog(FileDialogKind::Open));
+    if (!path || path->isEmpty()) return false;
+    // A picture or a data file chosen here opens as its button would open it.
+    if (!isDocumentName(*path)) {
+        openFiles({*path});
+        return true;
+    }
+    return openDocumentFile(*path);
+}
+
+void Form1::offerRecovery() {
+    for (const Document::RecoveryOffer& offer : Document::recoveryFiles(services_.recoveryFolder)) {
+        const QString when = QLocale().toString(offer.saved.toLocalTime(), QLocale::ShortFormat);
+        const QString name =
+            offer.documentName.isEmpty()
+                ? QString()
+                : QStringLiteral(" «%1»").arg(QFileInfo(offer.documentName).fileName());
+        const int answer = dialogs().messageBox(
+            QStringLiteral("Программа не была закрыта как следует. Восстановить работу%1, "
+                           "сохранённую %2?")
+                .arg(name, when),
+            kButtonsYesNo, kMessageTitle);
+        if (answer != kAnswerYes) {
+            Document::discardRecovery(offer);
+            continue;
+        }
+        try {
+            document_->restoreRecovery(offer);
+        } catch (const DocumentError& error) {
+            dialogs().messageBox(documentProblemText(offer.path, error.problem), kButtonsOk,
+                                 kMessageTitle);
+            Document::discardRecovery(offer);
+            continue;
+        }
+        // One run's work at a time: the others are offered at the next start.
+        return;
+    }
+}
+
+}  // namespace vemora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <vector>
+
+#include "document/document_state.h"
+#include "document/history.h"
+#include "document/serial.h"
+#include "document/sheet_record.h"
+
+namespace vemora {
+
+// The pictures a document refers to (loaded and pasted pictures, the images of the history and
+// the canvases), each kept once and named by a number in the file.
+class PictureTable {
+public:
+    // Writing: the number of a picture, adding it when new (the same pixels shared twice are
+    // one picture). 0 stands for the null picture.
+    qint64 numberOf(const QImage& image);
+    // A picture kept packed already (a whole image of the history).
+    qint64 numberOfPacked(const PackedImage& packed);
+    // The pictures added, as the file holds them (packed), by number from firstNumber().
+    const std::vector<QByteArray>& encoded() const { return encoded_; }
+    // Numbers given start after those a file already holds.
+    void setFirstNumber(qint64 first) { first_ = first; }
+    qint64 firstNumber() const { return first_; }
+
+    // Reading: the pictures of a file, by number from 1; they are unpacked when first asked for.
+    void adoptEncoded(std::vector<QByteArray> encoded);
+    QImage picture(qint64 number);
+    PackedImage packedPicture(qint64 number);
+
+private:
+    QHash<qint64, qint64> numbers_;  // cache key -> number
+    qint64 first_ = 1;
+    std::vector<QByteArray> encoded_;
+    std::vector<QImage> decoded_;
+};
+
+QByteArray encodeState(const DocumentState& state, PictureTable& pictures);
+DocumentState decodeState(const QByteArray& bytes, PictureTable& pictures);
+
+QByteArray encodeOps(const std::vector<RecordedOp>& ops, PictureTable& pictures);
+std::vector<RecordedOp> decodeOps(const QByteArray& bytes, PictureTable& pictures);
+
+QByteArray encodeCanvas(const RecordedCanvas& canvas, PictureTable& pictures);
+RecordedCanvas decodeCanvas(const QByteArray& bytes, PictureTable& pictures);
+
+// What a step of the history changed, packed as it is kept (its tiles packed first when they
+// are not yet).
+QByteArray encodeChanges(const std::vector<CanvasChange>& changes, PictureTable& pictures);
+std::vector<CanvasChange> decodeChanges(const QByteArray& bytes, PictureTable& pictures);
+
+}  // namespace vemora

@@ -1,0 +1,573 @@
+#include "document/document_file.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <cstdio>
+#include <map>
+
+#include "document/codecs.h"
+#include "platform/failure.h"
+
+namespace vemora {
+
+namespace {
+
+// Blobs are stored in parts: SQLite takes no value over a gigabyte.
+constexpr qsizetype kPartBytes = qsizetype{256} << 20;
+
+const char* const kSchema = R"(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value) WITHOUT ROWID;
+CREATE TABLE pictures(id INTEGER NOT NULL, part INTEGER NOT NULL, data BLOB NOT NULL,
+                      PRIMARY KEY(id, part)) WITHOUT ROWID;
+CREATE TABLE states(id INTEGER PRIMARY KEY, data BLOB NOT NULL);
+CREATE TABLE beginning(canvas INTEGER PRIMARY KEY, data BLOB NOT NULL);
+CREATE TABLE record(step INTEGER PRIMARY KEY, name TEXT NOT NULL, state INTEGER NOT NULL,
+                    ops BLOB NOT NULL);
+CREATE TABLE history(step INTEGER PRIMARY KEY, name TEXT NOT NULL, state INTEGER NOT NULL,
+                     changes BLOB NOT NULL);
+CREATE TABLE canvases(canvas INTEGER PRIMARY KEY, data BLOB NOT NULL);
+)";
+
+const QSet<QString>& expectedTables() {
+    static const QSet<QString> tables{QStringLiteral("meta"),    QStringLiteral("pictures"),
+                                      QStringLiteral("states"),  QStringLiteral("beginning"),
+                                      QStringLiteral("record"),  QStringLiteral("history"),
+                                      QStringLiteral("canvases")};
+    return tables;
+}
+
+// A connection that closes itself.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection() { close(); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int open(const QString& path, int flags) {
+        return sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
+    }
+    int close() {
+        const int result = db_ ? sqlite3_close(db_) : SQLITE_OK;
+        db_ = nullptr;
+        return result;
+    }
+    sqlite3* get() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, qint64 value) {
+        check(sqlite3_bind_int64(stmt_, index, value));
+        return *this;
+    }
+    Statement& bind(int index, double value) {
+        check(sqlite3_bind_double(stmt_, index, value));
+        return *this;
+    }
+    Statement& bind(int index, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        check(
+            sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // The bytes are kept (shared, not copied) until the statement has run.
+    Statement& bindBlob(int index, QByteArray bytes) {
+        check(sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                  SQLITE_STATIC));
+        bound_.push_back(std::move(bytes));
+        return *this;
+    }
+    // Runs a statement that returns no rows, ready to run again.
+    void run() {
+        const int result = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        bound_.clear();
+        if (result != SQLITE_DONE) fail(sqlite3_db_handle(stmt_));
+    }
+    bool next() {
+        const int result = sqlite3_step(stmt_);
+        if (result == SQLITE_ROW) return true;
+        if (result != SQLITE_DONE) fail(sqlite3_db_handle(stmt_));
+        return false;
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    double real(int column) const { return sqlite3_column_double(stmt_, column); }
+    QString text(int column) const {
+        const auto* raw = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return raw ? QString::fromUtf8(raw, sqlite3_column_bytes(stmt_, column)) : QString();
+    }
+    QByteArray blob(int column) const {
+        const void* raw = sqlite3_column_blob(stmt_, column);
+        return raw ? QByteArray(static_cast<const char*>(raw), sqlite3_column_bytes(stmt_, column))
+                   : QByteArray();
+    }
+    int type(int column) const { return sqlite3_column_type(stmt_, column); }
+
+private:
+    void check(int result) {
+        if (result != SQLITE_OK) fail(sqlite3_db_handle(stmt_));
+    }
+    [[noreturn]] static void fail(sqlite3* db) {
+        throw Failure(QStringLiteral("database: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<QByteArray> bound_;
+};
+
+void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : "unknown");
+        sqlite3_free(error);
+        throw Failure(QStringLiteral("database: %1").arg(text));
+    }
+}
+
+void createSchema(sqlite3* db) {
+    exec(db, QStringLiteral("PRAGMA application_id = %1; PRAGMA user_version = %2;")
+                 .arg(kDocumentApplicationId)
+                 .arg(kDocumentSchemaVersion)
+                 .toUtf8()
+                 .constData());
+    exec(db, kSchema);
+}
+
+void putMeta(sqlite3* db, const char* key, const QVariant& value) {
+    Statement put(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+    put.bind(1, QString::fromLatin1(key));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        put.bind(2, value.toDouble());
+    } else if (value.typeId() == QMetaType::QString) {
+        put.bind(2, value.toString());
+    } else {
+        put.bind(2, value.toLongLong());
+    }
+    put.run();
+}
+
+// The states, pictures and steps of contents as rows; the same state written once.
+class ContentsWriter {
+public:
+    explicit ContentsWriter(sqlite3* db) : db_(db) {}
+
+    // Ids start after those the file holds already.
+    void rebase(qint64 lastState, qint64 lastPicture) {
+        stateBase_ = lastState;
+        pictures_.setFirstNumber(lastPicture + 1);
+    }
+
+    qint64 state(const std::shared_ptr<const DocumentState>& state) {
+        if (!state) return 0;
+        const auto found = states_.find(state.get());
+        if (found != states_.end()) return found->second;
+        const qint64 id = stateBase_ + qint64(states_.size()) + 1;
+        Statement put(db_, "INSERT INTO states(id, data) VALUES(?, ?)");
+        put.bind(1, id).bindBlob(2, encodeState(*state, pictures_));
+        put.run();
+        states_.emplace(state.get(), id);
+        return id;
+    }
+
+    void beginning(const std::vector<RecordedCanvas>& canvases) {
+        Statement put(db_, "INSERT INTO beginning(canvas, data) VALUES(?, ?)");
+        for (const RecordedCanvas& canvas : canvases) {
+            put.bind(1, qint64(canvas.number)).bindBlob(2, encodeCanvas(canvas, pictures_));
+            put.run();
+        }
+    }
+
+    // The steps, the first of them at index first.
+    void recordSteps(int first, const std::vector<RecordStep>& steps) {
+        Statement put(db_, "INSERT INTO record(step, name, state, ops) VALUES(?, ?, ?, ?)");
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const RecordStep& step = steps[i];
+            const qint64 stateId = state(step.state);
+            put.bind(1, qint64(first) + qint64(i)).bind(2, step.name).bind(3, stateId);
+            put.bindBlob(4, encodeOps(step.ops, pictures_));
+            put.run();
+        }
+    }
+
+    void history(const std::deque<std::shared_ptr<HistoryStep>>& steps) {
+        Statement put(db_, "INSERT INTO history(step, name, state, changes) VALUES(?, ?, ?, ?)");
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const HistoryStep& step = *steps[i];
+            const qint64 stateId = state(step.state);
+            put.bind(1, qint64(i)).bind(2, step.name).bind(3, stateId);
+            put.bindBlob(4, encodeChanges(step.changes, pictures_));
+            put.run();
+        }
+    }
+
+    void canvases(const std::vector<RecordedCanvas>& canvases) {
+        Statement put(db_, "INSERT INTO canvases(canvas, data) VALUES(?, ?)");
+        for (const RecordedCanvas& canvas : canvases) {
+            put.bind(1, qint64(canvas.number)).bindBlob(2, encodeCanvas(canvas, pictures_));
+            put.run();
+        }
+    }
+
+    // The pictures met so far that are not in the file yet.
+    void pictures() {
+        Statement put(db_, "INSERT INTO pictures(id, part, data) VALUES(?, ?, ?)");
+        const std::vector<QByteArray>& encoded = pictures_.encoded();
+        for (; written_ < encoded.size(); ++written_) {
+            const QByteArray& bytes = encoded[written_];
+            for (qsizetype at = 0, part = 0; at < bytes.size() || at == 0;
+                 at += kPartBytes, ++part) {
+                put.bind(1, pictures_.firstNumber() + qint64(written_)).bind(2, qint64(part));
+                put.bindBlob(3, bytes.mid(at, kPartBytes));
+                put.run();
+                if (bytes.isEmpty()) break;
+            }
+        }
+    }
+
+private:
+    sqlite3* db_;
+    PictureTable pictures_;
+    std::map<const DocumentState*, qint64> states_;
+    qint64 stateBase_ = 0;
+    std::size_t written_ = 0;
+};
+
+// Forces the file's data (or a folder's entries) to the disk.
+bool syncPath(const QByteArray& path, bool folder) {
+    const int fd = ::open(path.constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+[[noreturn]] void problem(DocumentProblem kind) {
+    throw DocumentError(kind);
+}
+
+// Runs a read, turning every failure into the kind of problem it shows.
+template <typename Read>
+auto guarded(Read&& read) {
+    try {
+        return read();
+    } catch (const DocumentError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        problem(DocumentProblem::OutOfMemory);
+    } catch (const std::exception&) {
+        problem(DocumentProblem::Damaged);
+    }
+}
+
+}  // namespace
+
+QString documentProblemText(const QString& fileName, DocumentProblem kind) {
+    QString why;
+    switch (kind) {
+        case DocumentProblem::Missing:
+            why = QStringLiteral("файл не найден");
+            break;
+        case DocumentProblem::NotADocument:
+            why = QStringLiteral("это не документ Vemora");
+            break;
+        case DocumentProblem::Newer:
+            why = QStringLiteral("документ записан более новой версией программы");
+            break;
+        case DocumentProblem::Damaged:
+            why = QStringLiteral("файл повреждён");
+            break;
+        case DocumentProblem::OutOfMemory:
+            why = QStringLiteral("недостаточно памяти");
+            break;
+    }
+    return QStringLiteral("Не удалось открыть документ «%1»: %2")
+        .arg(QFileInfo(fileName).fileName(), why);
+}
+
+void writeDocument(const QString& path, const DocumentContents& contents) {
+    const QFileInfo target(path);
+    // A new database beside the target, under a name of its own.
+    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
+                                           target.fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw Failure(QStringLiteral("cannot create a file beside %1").arg(path));
+    ::close(fd);
+    const QString temporary = QFile::decodeName(pattern);
+    auto cleanUp = [&] { ::unlink(pattern.constData()); };
+    try {
+        Connection db;
+        if (db.open(temporary, SQLITE_OPEN_READWRITE) != SQLITE_OK)
+            throw Failure(QStringLiteral("cannot open %1").arg(temporary));
+        // The file is put in place only once it is complete and on the disk: SQLite's own
+        // journal and syncs would only slow the writing of a file nobody reads yet.
+        exec(db.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+        exec(db.get(), "BEGIN");
+        createSchema(db.get());
+        ContentsWriter out(db.get());
+        out.beginning(contents.beginning);
+        out.recordSteps(0, contents.steps);
+        out.history(contents.history);
+        out.canvases(contents.canvases);
+        putMeta(db.get(), "program", QStringLiteral("Vemora " VEMORA_VERSION));
+        putMeta(db.get(), "recordPosition", contents.recordPosition);
+        putMeta(db.get(), "complete", contents.complete ? 1 : 0);
+        putMeta(db.get(), "historyPosition", contents.historyPosition);
+        putMeta(db.get(), "historyDropped", contents.historyDropped);
+        putMeta(db.get(), "historyStart", out.state(contents.historyStart));
+        putMeta(db.get(), "current", out.state(contents.current));
+        putMeta(db.get(), "kX", double(contents.kX));
+        putMeta(db.get(), "kY", double(contents.kY));
+        putMeta(db.get(), "saved", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        out.pictures();
+        exec(db.get(), "COMMIT");
+        if (db.close() != SQLITE_OK)
+            throw Failure(QStringLiteral("cannot close %1").arg(temporary));
+        if (!syncPath(pattern, false))
+            throw Failure(QStringLiteral("cannot sync %1").arg(temporary));
+        if (::rename(pattern.constData(),
+                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+            throw Failure(QStringLiteral("cannot replace %1").arg(path));
+        syncPath(QFile::encodeName(target.absolutePath()), true);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+}
+
+// What the first hundred bytes of a file say: a database of the program's, of which layout.
+struct DocumentHeader {
+    bool ours = false;
+    std::uint32_t schema = 0;
+};
+
+DocumentHeader readHeader(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) problem(DocumentProblem::Missing);
+    const QByteArray header = file.read(100);
+    static const QByteArray kMagic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(kMagic)) return {};
+    auto bigEndian = [&](int at) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value = (value << 8) | std::uint8_t(header[at + i]);
+        return value;
+    };
+    // The application id and the user version stand at bytes 68 and 60 of the header.
+    return DocumentHeader{bigEndian(68) == std::uint32_t(kDocumentApplicationId), bigEndian(60)};
+}
+
+DocumentContents readDocument(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) problem(DocumentProblem::Missing);
+    // A pipe or a device would never end (or never open): not a document.
+    if (!S_ISREG(info.st_mode)) problem(DocumentProblem::NotADocument);
+    const DocumentHeader header = readHeader(path);
+    if (!header.ours) problem(DocumentProblem::NotADocument);
+    if (header.schema > std::uint32_t(kDocumentSchemaVersion)) problem(DocumentProblem::Newer);
+    if (header.schema < 1) problem(DocumentProblem::Damaged);
+    // From here on the file says it is a document: whatever fails means it is damaged.
+    Connection db;
+    if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK) problem(DocumentProblem::Damaged);
+    return guarded([&] {
+        QSet<QString> tables;
+        {
+            Statement names(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table'");
+            while (names.next()) tables.insert(names.text(0));
+        }
+        if (tables != expectedTables()) problem(DocumentProblem::Damaged);
+
+        PictureTable pictures;
+        {
+            std::vector<QByteArray> encoded;
+            Statement rows(db.get(), "SELECT id, part, data FROM pictures ORDER BY id, part");
+            while (rows.next()) {
+                const qint64 id = rows.integer(0), part = rows.integer(1);
+                if (id == qint64(encoded.size()) + 1 && part == 0) {
+                    encoded.push_back(rows.blob(2));
+                } else if (id == qint64(encoded.size()) && part > 0) {
+                    encoded.back().append(rows.blob(2));
+                } else {
+                    problem(DocumentProblem::Damaged);
+                }
+            }
+            pictures.adoptEncoded(std::move(encoded));
+        }
+        std::map<qint64, std::shared_ptr<const DocumentState>> states;
+        {
+            Statement rows(db.get(), "SELECT id, data FROM states ORDER BY id");
+            while (rows.next())
+                states.emplace(rows.integer(0), std::make_shared<const DocumentState>(
+                                                    decodeState(rows.blob(1), pictures)));
+        }
+        auto stateNumbered = [&](qint64 id) {
+            const auto found = states.find(id);
+            if (found == states.end()) problem(DocumentProblem::Damaged);
+            return found->second;
+        };
+        auto meta = [&](const char* key) -> std::pair<bool, double> {
+            Statement row(db.get(), "SELECT value FROM meta WHERE key = ?");
+            row.bind(1, QString::fromLatin1(key));
+            if (!row.next()) return {false, 0};
+            return {true, row.real(0)};
+        };
+        auto metaInt = [&](const char* key, int low, int high) {
+            const auto [found, value] = meta(key);
+            if (!found || !(value >= low && value <= high) || value != double(qint64(value)))
+                problem(DocumentProblem::Damaged);
+            return int(value);
+        };
+
+        DocumentContents contents;
+        {
+            Statement rows(db.get(), "SELECT canvas, data FROM beginning ORDER BY canvas");
+            while (rows.next()) contents.beginning.push_back(decodeCanvas(rows.blob(1), pictures));
+        }
+        {
+            Statement rows(db.get(), "SELECT step, name, state, ops FROM record ORDER BY step");
+            while (rows.next()) {
+                if (rows.integer(0) != qint64(contents.steps.size()))
+                    problem(DocumentProblem::Damaged);
+                contents.steps.push_back(RecordStep{rows.text(1), decodeOps(rows.blob(3), pictures),
+                                                    stateNumbered(rows.integer(2)), 0});
+            }
+        }
+        {
+            Statement rows(db.get(),
+                           "SELECT step, name, state, changes FROM history ORDER BY step");
+            while (rows.next()) {
+                if (rows.integer(0) != qint64(contents.history.size()))
+                    problem(DocumentProblem::Damaged);
+                auto step = std::make_shared<HistoryStep>();
+                step->name = rows.text(1);
+                step->state = stateNumbered(rows.integer(2));
+                step->changes = decodeChanges(rows.blob(3), pictures);
+                contents.history.push_back(std::move(step));
+            }
+        }
+        {
+            Statement rows(db.get(), "SELECT canvas, data FROM canvases ORDER BY canvas");
+            while (rows.next()) contents.canvases.push_back(decodeCanvas(rows.blob(1), pictures));
+        }
+        const int stepCount = int(contents.steps.size());
+        contents.recordPosition = metaInt("recordPosition", 0, stepCount);
+        contents.complete = metaInt("complete", 0, 1) == 1;
+        const int historyCount = int(contents.history.size());
+        contents.historyPosition = metaInt("historyPosition", 0, historyCount);
+        contents.historyDropped = metaInt("historyDropped", 0, stepCount);
+        const auto [hasStart, start] = meta("historyStart");
+        if (hasStart && start != 0) contents.historyStart = stateNumbered(qint64(start));
+        const auto [hasCurrent, current] = meta("current");
+        if (hasCurrent && current != 0) contents.current = stateNumbered(qint64(current));
+        const auto [hasX, kX] = meta("kX");
+        const auto [hasY, kY] = meta("kY");
+        if (!hasX || !hasY || !(kX > 0 && kX < 1e6) || !(kY > 0 && kY < 1e6))
+            problem(DocumentProblem::Damaged);
+        contents.kX = float(kX);
+        contents.kY = float(kY);
+        {
+            Statement row(db.get(), "SELECT value FROM meta WHERE key = 'documentName'");
+            if (row.next() && row.type(0) == SQLITE_TEXT) contents.documentName = row.text(0);
+        }
+        // Every canvas the record or the file draws on must be there.
+        if (contents.beginning.size() != 2 || contents.beginning[0].number != kSheetCanvas ||
+            contents.beginning[1].number != kSnapshotCanvas || stepCount == 0)
+            problem(DocumentProblem::Damaged);
+        if (!contents.canvases.empty() &&
+            (contents.canvases.size() != 2 || !contents.current || !contents.historyStart ||
+             contents.canvases[0].content.image.isNull() ||
+             contents.canvases[1].content.image.isNull()))
+            problem(DocumentProblem::Damaged);
+        return contents;
+    });
+}
+
+struct DocumentJournalFile::Database {
+    Connection db;
+};
+
+DocumentJournalFile::DocumentJournalFile(const QString& path,
+                                         const std::vector<RecordedCanvas>& beginning, float kX,
+                                         float kY)
+    : db_(std::make_unique<Database>()), path_(path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-wal"));
+    QFile::remove(path + QStringLiteral("-shm"));
+    if (db_->db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK)
+        throw Failure(QStringLiteral("cannot create %1").arg(path));
+    sqlite3* db = db_->db.get();
+    // The layout first, in the file itself (the header that says what the file is must not
+    // wait in the log for a checkpoint a kill never lets come).
+    exec(db, "BEGIN");
+    createSchema(db);
+    exec(db, "COMMIT");
+    // Then each step is one transaction in the write-ahead log: a kill loses at most the step
+    // being written.
+    exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;");
+    exec(db, "BEGIN");
+    ContentsWriter out(db);
+    out.beginning(beginning);
+    out.pictures();
+    putMeta(db, "program", QStringLiteral("Vemora " VEMORA_VERSION));
+    putMeta(db, "recordPosition", 0);
+    putMeta(db, "complete", 1);
+    putMeta(db, "historyPosition", 0);
+    putMeta(db, "historyDropped", 0);
+    putMeta(db, "kX", double(kX));
+    putMeta(db, "kY", double(kY));
+    exec(db, "COMMIT");
+}
+
+DocumentJournalFile::~DocumentJournalFile() = default;
+
+void DocumentJournalFile::writeSteps(int first, const std::vector<RecordStep>& steps, int position,
+                                     const QString& documentName) {
+    sqlite3* db = db_->db.get();
+    exec(db, "BEGIN");
+    try {
+        Statement drop(db, "DELETE FROM record WHERE step >= ?");
+        drop.bind(1, qint64(first));
+        drop.run();
+        // States and pictures are written again with each step: the file never needs to know
+        // what an earlier step wrote. (Those of dropped steps stay; the file is thrown away at
+        // a clean exit.)
+        ContentsWriter out(db);
+        Statement last(db, "SELECT coalesce(max(id), 0) FROM states");
+        last.next();
+        Statement lastPicture(db, "SELECT coalesce(max(id), 0) FROM pictures");
+        lastPicture.next();
+        out.rebase(last.integer(0), lastPicture.integer(0));
+        out.recordSteps(first, steps);
+        out.pictures();
+        putMeta(db, "recordPosition", position);
+        putMeta(db, "documentName", documentName);
+        putMeta(db, "saved", QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        exec(db, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void DocumentJournalFile::writePosition(int position) {
+    putMeta(db_->db.get(), "recordPosition", position);
+}
+
+}  // namespace vemora

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "document/history.h"
+#include "document/sheet_record.h"
+
+namespace vemora {
+
+// Everything a document file holds: the record (its beginning and every step with the state
+// after it), the history's steps with their pixels, the canvases as they were when it was saved
+// (for an open without playing the record) and the window's state then, and the screen scale
+// those pixels were made at.
+struct DocumentContents {
+    std::vector<RecordedCanvas> beginning;
+    std::vector<RecordStep> steps;
+    int recordPosition = 0;
+    bool complete = true;
+    std::deque<std::shared_ptr<HistoryStep>> history;
+    int historyPosition = 0;
+    int historyDropped = 0;
+    std::shared_ptr<const DocumentState> historyStart;
+    std::vector<RecordedCanvas> canvases;  // empty: play the record
+    std::shared_ptr<const DocumentState> current;
+    float kX = 0, kY = 0;  // pixels per cm of the canvases and the history
+    QString documentName;  // a recovery file: the file of the document it was the work of
+};
+
+// Why a file did not open as a document.
+enum class DocumentProblem { Missing, NotADocument, Newer, Damaged, OutOfMemory };
+
+class DocumentError : public std::runtime_error {
+public:
+    explicit DocumentError(DocumentProblem problem)
+        : std::runtime_error("document"), problem(problem) {}
+    DocumentProblem problem;
+};
+
+// The message for a document that did not open, naming the file.
+QString documentProblemText(const QString& fileName, DocumentProblem problem);
+
+// The number that marks a database as a document of the program, and the layout it has.
+constexpr int kDocumentApplicationId = 0x56454d41;  // "VEMA"
+constexpr int kDocumentSchemaVersion = 1;
+
+// Writes a complete new database beside path and puts it in place of path only once it is
+// whole on the disk, so that a failure (a full disk, a crash) leaves an earlier file as it was.
+// Throws Failure.
+void writeDocument(const QString& path, const DocumentContents& contents);
+
+// Reads a document; throws DocumentError.
+DocumentContents readDocument(const QString& path);
+
+// A file being written step by step (the recovery file): the record's beginning once, then each
+// step as it is done, the position as it moves. A crash loses at most the step being written.
+class DocumentJournalFile {
+public:
+    // Creates the file (an existing one is replaced). Throws Failure.
+    DocumentJournalFile(const QString& path, const std::vector<RecordedCanvas>& beginning, float kX,
+                        float kY);
+    ~DocumentJournalFile();
+    DocumentJournalFile(const DocumentJournalFile&) = delete;
+    DocumentJournalFile& operator=(const DocumentJournalFile&) = delete;
+
+    // The steps from index first on are replaced by these, the first of them at index first (the
+    // steps ahead of a new step were dropped); position is how many are done. Throws Failure.
+    void writeSteps(int first, const std::vector<RecordStep>& steps, int position,
+                    const QString& documentName);
+    void writePosition(int position);
+    const QString& path() const { return path_; }
+
+private:
+    struct Database;
+    std::unique_ptr<Database> db_;
+    QString path_;
+};
+
+}  // namespace vemora
