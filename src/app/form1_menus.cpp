@@ -208,6 +208,10 @@ void Form1::buildMenus() {
     addStepAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
                   [this] { fitCurveAction(*this); });
 
+    service->addSeparator();
+    addMenuAction(service, this, "actHistoryMemory", QStringLiteral("Память для истории…"),
+                  [this] { askHistoryMemory(); });
+
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));
     addButtonAction(help, command(9), "actGuide", QStringLiteral("Описание программы"),

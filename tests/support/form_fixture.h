@@ -32,8 +32,9 @@ protected:
     }
 
     void start(ScreenMetrics screen = standardScreen()) {
-        form = std::make_unique<Form1>(
-            Services{dialogs, screen, QStringLiteral("/tmp"), calibration, storeCalibration});
+        form = std::make_unique<Form1>(Services{dialogs, screen, QStringLiteral("/tmp"),
+                                                calibration, storeCalibration, QString(),
+                                                std::nullopt, storeHistoryBudget});
         form->load();
     }
 
@@ -61,6 +62,8 @@ protected:
     // What main would have read from the settings, and where a new calibration goes.
     std::optional<ScreenCalibration> calibration;
     std::function<bool(const ScreenCalibration&)> storeCalibration;
+    // Where a new memory setting of the history goes.
+    std::function<bool(std::size_t)> storeHistoryBudget;
 
 private:
     QLocale previousLocale_;
