@@ -312,7 +312,7 @@ void Form1::connectEvents() {
         if (sheetModes().current() != nullptr) {
             // A click of a mode (calibration, digitizing) is a step when it changes the work.
             runAction(QStringLiteral("щелчок на рисунке"), [&] {
-                if (!sheetModes().press(b, x, y)) sheetMousePressed(*this, b, s, x, y);
+                if (!sheetModes().press(b, s, x, y)) sheetMousePressed(*this, b, s, x, y);
             });
             return;
         }
@@ -338,6 +338,7 @@ void Form1::connectEvents() {
     connect(this, &MainWindow::statusMessageChanged, this, [this] { showStatus(); });
     // The loupe comes and goes with the modes.
     connect(&sheetModes(), &SheetModes::changed, this, [this] { showLoupe(); });
+    connect(this, &MainWindow::scanCalibrationChanged, this, [this] { showStatus(); });
     for (QScrollBar* bar : {hScroll(1), hScroll(2)})
         connect(bar, &QScrollBar::valueChanged, this, [this] { showStatus(); });
     // Escape gives up a gesture whose button is still held.
@@ -503,8 +504,11 @@ void Form1::cancelGesture() {
 }
 
 void Form1::showStatus() {
+    std::optional<QPointF> calibrated;
+    if (cursor_ && neededMap())
+        calibrated = neededMap()->worldAt(picMain_->canvas().toDevice(cursor_->xs, cursor_->ys));
     const QString text = statusText(statusMessage(), state_, cursor_, hScroll(1)->value(),
-                                    hScroll(2)->value(), picMain_->zoom());
+                                    hScroll(2)->value(), picMain_->zoom(), calibrated);
     if (text != lblCursor_->text()) lblCursor_->setText(text);
 }
 

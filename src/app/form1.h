@@ -59,6 +59,8 @@ public:
     // The question whether to save the unsaved steps; false: the user cancelled (or a save
     // asked for failed), so whatever would lose them must not go on.
     bool askToSaveChanges();
+    // "Сервис → Память для истории…": the memory the history of steps may hold.
+    void askHistoryMemory();
     // The zoom of the sheet's view. The scroll bars keep their values in sheet pixels; a new
     // zoom keeps the sheet pixel at anchor (a place in the sheet area) where it is, as far as
     // the bars' ranges allow.

@@ -5,11 +5,14 @@
 #include <type_traits>
 
 #include "app/form1.h"
+#include "curves/curve_tracing.h"
 #include "curves/digitizing.h"
 #include "curves/fit_action.h"
 #include "pictures/exports.h"
+#include "pictures/straighten_action.h"
 #include "platform/busy_cursor.h"
 #include "sheet/calibration_mode.h"
+#include "sheet/calibration_parameters.h"
 #include "sheet/screen_calibration.h"
 
 namespace vemora {
@@ -174,6 +177,23 @@ void Form1::buildMenus() {
     service->setObjectName(QStringLiteral("menuService"));
     addStepAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
                   [this] { startCalibration(*this); });
+    QAction* logX = addStepAction(service, this, "actLogX", QStringLiteral("Логарифмическая ось X"),
+                                  [this](bool on) { setLogarithmicAxis(*this, ScanAxis::X, on); });
+    QAction* logY = addStepAction(service, this, "actLogY", QStringLiteral("Логарифмическая ось Y"),
+                                  [this](bool on) { setLogarithmicAxis(*this, ScanAxis::Y, on); });
+    // The ticks follow the calibration: a refused change leaves them as they were, and a
+    // calibration put back (undone, say) brings its own.
+    const auto followCalibration = [this, logX, logY] {
+        logX->setChecked(scanCalibration().logX);
+        logY->setChecked(scanCalibration().logY);
+    };
+    for (QAction* log : {logX, logY}) {
+        log->setCheckable(true);
+        connect(log, &QAction::triggered, this, followCalibration);
+    }
+    connect(this, &MainWindow::scanCalibrationChanged, this, followCalibration);
+    addStepAction(service, this, "actStraighten", QStringLiteral("Выровнять рисунок"),
+                  [this] { straightenPictureAction(*this); });
     QAction* digitize = addStepAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
                                       [this](bool on) { setDigitizing(*this, on); });
     digitize->setCheckable(true);
@@ -184,9 +204,17 @@ void Form1::buildMenus() {
                   [this] { saveDigitizedPoints(*this); });
     addStepAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
                   [this] { clearDigitizedPoints(*this); });
+    addStepAction(service, this, "actTraceCurve", QStringLiteral("Выделить кривую по цвету"),
+                  [this] { startCurveTracing(*this); });
+    addStepAction(service, this, "actTraceSettings", QStringLiteral("Параметры выделения…"),
+                  [this] { traceSettingsAction(*this); });
     service->addSeparator();
     addStepAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
                   [this] { fitCurveAction(*this); });
+
+    service->addSeparator();
+    addMenuAction(service, this, "actHistoryMemory", QStringLiteral("Память для истории…"),
+                  [this] { askHistoryMemory(); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));

@@ -22,7 +22,7 @@ QString zoomText(Zoom zoom) {
 
 QString statusText(const QString& message, const SheetState& s,
                    const std::optional<CursorPlace>& cursor, int penWidth, int pointDiameter,
-                   Zoom zoom) {
+                   Zoom zoom, const std::optional<QPointF>& calibrated) {
     QString text;
     if (!message.isEmpty()) text = message + kSeparator;
     if (cursor) {
@@ -30,6 +30,15 @@ QString statusText(const QString& message, const SheetState& s,
         const WorldPoint world = sheetToWorld(s, cursor->xs, cursor->ys);
         text += QStringLiteral("X = %1  Y = %2").arg(formatSingle(world.X), formatSingle(world.Y));
         text += kSeparator;
+        if (calibrated) {
+            // Seven digits, as a 32-bit real shows: the mouse tells no more apart.
+            QLocale plain;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            text += QStringLiteral("по калибровке: X = %1, Y = %2")
+                        .arg(plain.toString(calibrated->x(), 'g', 7),
+                             plain.toString(calibrated->y(), 'g', 7));
+            text += kSeparator;
+        }
         text += QStringLiteral("%1 × %2 см")
                     .arg(locale.toString(double(cursor->xs), 'f', 2),
                          locale.toString(double(cursor->ys), 'f', 2));

@@ -225,6 +225,40 @@ CommonDialogValues getDialog(SerialReader& in) {
     return d;
 }
 
+// The calibration of a scan: each axis's clicks (place and value), the logarithmic axes and the
+// trace settings.
+void putScan(SerialWriter& out, const ScanCalibration& c) {
+    for (const auto* points : {&c.xPoints, &c.yPoints}) {
+        out.putCount(points->size());
+        for (const CalibrationPoint& p : *points) {
+            out.put(p.column);
+            out.put(p.row);
+            out.put(p.value);
+        }
+    }
+    out.putBool(c.logX);
+    out.putBool(c.logY);
+    out.put(c.trace.colourDistance);
+    out.put(c.trace.stepMm);
+}
+
+ScanCalibration getScan(SerialReader& in) {
+    ScanCalibration c;
+    for (auto* points : {&c.xPoints, &c.yPoints}) {
+        points->resize(in.getCount(24, kMostItems));
+        for (CalibrationPoint& p : *points) {
+            p.column = in.getReal();
+            p.row = in.getReal();
+            p.value = in.getReal();
+        }
+    }
+    c.logX = in.getBool();
+    c.logY = in.getBool();
+    c.trace.colourDistance = in.getReal();
+    c.trace.stepMm = in.getReal();
+    return c;
+}
+
 void putMeasured(SerialWriter& out, const MeasuredPoints& p) {
     const DataFileRecords& file = p.dataFile();
     out.putString(file.fileName);
@@ -584,6 +618,7 @@ QByteArray encodeState(const DocumentState& s, PictureTable& pictures) {
         putSettings(out, preview.settings);
     }
     putMeasured(out, s.measured);
+    putScan(out, s.scan);
     return out.bytes();
 }
 
@@ -612,6 +647,7 @@ DocumentState decodeState(const QByteArray& bytes, PictureTable& pictures) {
             damaged();
     }
     s.measured = getMeasured(in);
+    s.scan = getScan(in);
     in.expectEnd();
     return s;
 }

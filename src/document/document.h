@@ -33,6 +33,10 @@ public:
     void beginBlank();
     void startDone();
 
+    // From now on nothing is recorded, kept in the history or the recovery file: what the
+    // benchmarks compare the recorded work with.
+    void stopRecording();
+
     void actionStarted() override;
     void actionEnded(const QString& name) override;
     bool inAction() const { return depth_ > 0; }
@@ -107,6 +111,7 @@ private:
     History history_;
     SheetRecord record_;
     int depth_ = 0;
+    bool stopped_ = false;
     std::shared_ptr<const DocumentState> stateBefore_;
     std::uint64_t opsBefore_ = 0;
     bool pixelsBefore_ = false;

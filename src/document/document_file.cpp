@@ -438,14 +438,18 @@ DocumentContents readDatabase(sqlite3* database) {
 
         PictureTable pictures;
         {
+            // Pictures numbered from 1 without a gap, each in parts numbered from 0.
             std::vector<QByteArray> encoded;
+            qint64 nextPart = 0;
             Statement rows(db.get(), "SELECT id, part, data FROM pictures ORDER BY id, part");
             while (rows.next()) {
                 const qint64 id = rows.integer(0), part = rows.integer(1);
                 if (id == qint64(encoded.size()) + 1 && part == 0) {
                     encoded.push_back(rows.blob(2));
-                } else if (id == qint64(encoded.size()) && part > 0) {
+                    nextPart = 1;
+                } else if (!encoded.empty() && id == qint64(encoded.size()) && part == nextPart) {
                     encoded.back().append(rows.blob(2));
+                    ++nextPart;
                 } else {
                     problem(DocumentProblem::Damaged);
                 }

@@ -28,7 +28,7 @@ bool sameWork(const DocumentState& a, const DocumentState& b) {
            a.sheetColumnsBar == b.sheetColumnsBar && a.snapshotRowsBar == b.snapshotRowsBar &&
            a.snapshotColumnsBar == b.snapshotColumnsBar && a.labelColor == b.labelColor &&
            a.labelFont == b.labelFont && a.sheetSettings == b.sheetSettings &&
-           a.snapshotSettings == b.snapshotSettings && a.measured == b.measured;
+           a.snapshotSettings == b.snapshotSettings && a.measured == b.measured && a.scan == b.scan;
 }
 
 }  // namespace vemora

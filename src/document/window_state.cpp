@@ -75,6 +75,7 @@ DocumentState captureState(MainWindow& form) {
         state.previews[std::size_t(n)] = PreviewPicture{preview.shareContent(), preview.settings()};
     }
     state.measured = form.measuredPoints();
+    state.scan = form.scanCalibration();
     return state;
 }
 
@@ -119,6 +120,7 @@ void restoreState(MainWindow& form, const DocumentState& state) {
         preview.applySettings(saved.settings);
     }
     form.measuredPoints() = state.measured;
+    form.setScanCalibration(state.scan);
     form.setCaption(MainWindow::kCaption);
 }
 

@@ -129,17 +129,8 @@ protected:
 
     void startOnGraph() {
         start();
-        const QString path = dir_.filePath(QStringLiteral("graph.png"));
-        ASSERT_TRUE(graphPicture().save(path));
-        dialogs.files.push_back(path);
-        form->command(4)->click();
-        ASSERT_EQ(sheetImage().size(), QSize(640, 480));
-        setText(1, number(0));
-        setText(2, number(10));
-        setText(14, number(0));
-        setText(15, number(50));
-        dialogs.messages.clear();
-        dialogs.textRequests.clear();
+        loadPictureWithRange(graphPicture(), dir_.filePath(QStringLiteral("graph.png")), 0, 10, 0,
+                             50);
     }
 
     static QString number(double value) { return QLocale().toString(value); }
