@@ -6,6 +6,7 @@
 #include "app/opening_files.h"
 #include "platform/busy_cursor.h"
 #include "platform/failure.h"
+#include "platform/file_names.h"
 #include "platform/history_budget_store.h"
 #include "sheet/sheet_mode.h"
 
@@ -35,6 +36,11 @@ FailureReason documentFailureReason(DocumentProblem problem) {
     return FailureReason::Other;
 }
 
+// The document's name as a title or a message shows it.
+QString shownName(const QString& path) {
+    return fileNameForDisplay(QFileInfo(path).fileName());
+}
+
 }  // namespace
 
 bool isDocumentName(const QString& path) {
@@ -56,7 +62,7 @@ FileDialogRequest Form1::documentDialog(FileDialogKind kind) const {
 
 void Form1::showDocumentTitle() {
     const QString name = document_->fileName();
-    setDocumentName(name.isEmpty() ? QString() : QFileInfo(name).fileName());
+    setDocumentName(name.isEmpty() ? QString() : shownName(name));
     setWindowModified(!name.isEmpty() && document_->modified());
 }
 
@@ -70,8 +76,8 @@ bool Form1::saveDocumentAs() {
         document_->save(target);
     } catch (const std::exception&) {
         dialogs().messageBox(
-            QStringLiteral("Не удалось сохранить документ «%1»").arg(QFileInfo(target).fileName()),
-            kButtonsOk, kMessageTitle);
+            QStringLiteral("Не удалось сохранить документ «%1»").arg(shownName(target)), kButtonsOk,
+            kMessageTitle);
         return false;
     }
     documentFolder_ = QFileInfo(target).absolutePath();
@@ -85,7 +91,7 @@ bool Form1::saveDocument() {
         document_->save(document_->fileName());
     } catch (const std::exception&) {
         dialogs().messageBox(QStringLiteral("Не удалось сохранить документ «%1»")
-                                 .arg(QFileInfo(document_->fileName()).fileName()),
+                                 .arg(shownName(document_->fileName())),
                              kButtonsOk, kMessageTitle);
         return false;
     }
@@ -95,7 +101,7 @@ bool Form1::saveDocument() {
 bool Form1::askToSaveChanges() {
     if (!document_->modified()) return true;
     const QString name =
-        document_->fileName().isEmpty() ? kUnnamed : QFileInfo(document_->fileName()).fileName();
+        document_->fileName().isEmpty() ? kUnnamed : shownName(document_->fileName());
     const int answer =
         dialogs().messageBox(QStringLiteral("Сохранить изменения в документе «%1»?").arg(name),
                              kButtonsYesNoCancel, kMessageTitle);
@@ -178,10 +184,9 @@ void Form1::askHistoryMemory() {
 void Form1::offerRecovery() {
     for (const Document::RecoveryOffer& offer : Document::recoveryFiles(services_.recoveryFolder)) {
         const QString when = QLocale().toString(offer.saved.toLocalTime(), QLocale::ShortFormat);
-        const QString name =
-            offer.documentName.isEmpty()
-                ? QString()
-                : QStringLiteral(" «%1»").arg(QFileInfo(offer.documentName).fileName());
+        const QString name = offer.documentName.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" «%1»").arg(shownName(offer.documentName));
         const int answer = dialogs().messageBox(
             QStringLiteral("Программа не была закрыта как следует. Восстановить работу%1, "
                            "сохранённую %2?")

@@ -130,14 +130,13 @@ void Form1::buildMenus() {
     // step of the history.
     // Stepping needs memory for the pixels it unpacks: when that runs short, nothing changes
     // and the user is told.
-    const QString memoryShort = QStringLiteral("Недостаточно памяти: действие не выполнено.");
     QAction* undoStep = addMenuAction(
         edit, this, "actUndoStep", QStringLiteral("Отменить"),
-        [this, memoryShort] { trap(*this, memoryShort, [&] { document_->undo(); }); },
+        [this] { trap(*this, kMemoryShortMessage, [&] { document_->undo(); }); },
         QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redoStep = addMenuAction(
         edit, this, "actRedoStep", QStringLiteral("Повторить"),
-        [this, memoryShort] { trap(*this, memoryShort, [&] { document_->redo(); }); },
+        [this] { trap(*this, kMemoryShortMessage, [&] { document_->redo(); }); },
         QKeySequence(Qt::CTRL | Qt::Key_Y));
     redoStep->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});

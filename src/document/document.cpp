@@ -103,26 +103,43 @@ void Document::stopRecording() {
     stopped_ = true;
 }
 
-void Document::actionStarted() {
+// Both ends of an action run outside its trap and must not throw. When memory runs short for
+// the copy of the state, no step is made: what the action changed stays pending and goes with
+// the next step (stepping back over that one takes both back), so nothing is lost.
+void Document::actionStarted() noexcept {
     if (stopped_ || depth_++ > 0) return;
-    stateBefore_ = std::make_shared<const DocumentState>(captureState(form_));
     opsBefore_ = record_.toldCount();
     pixelsBefore_ = history_.pixelsChanged();
+    try {
+        stateBefore_ = std::make_shared<const DocumentState>(captureState(form_));
+    } catch (const std::exception&) {
+        stateBefore_.reset();  // taken as changed at the end
+    }
 }
 
-void Document::actionEnded(const QString& name) {
+void Document::actionEnded(const QString& name) noexcept {
     if (stopped_ || depth_ == 0 || --depth_ > 0) return;
-    auto after = std::make_shared<const DocumentState>(captureState(form_));
+    std::shared_ptr<const DocumentState> after;
+    try {
+        after = std::make_shared<const DocumentState>(captureState(form_));
+    } catch (const std::exception&) {
+        stateBefore_.reset();
+        return;
+    }
     const bool changed = record_.toldCount() != opsBefore_ ||
-                         history_.pixelsChanged() != pixelsBefore_ ||
+                         history_.pixelsChanged() != pixelsBefore_ || !stateBefore_ ||
                          !sameWork(*stateBefore_, *after);
     stateBefore_.reset();
     if (!changed) return;
-    history_.addStep(name, after);
-    record_.addStep(name, after);
-    // The history may have let steps ahead go for memory: so does the record.
-    record_.truncate(recordPositionOfHistory() + history_.stepCount() - history_.position());
-    writeRecoveryStep();
+    try {
+        history_.addStep(name, after);
+        record_.addStep(name, after);
+        // The history may have let steps ahead go for memory: so does the record.
+        record_.truncate(recordPositionOfHistory() + history_.stepCount() - history_.position());
+        writeRecoveryStep();
+    } catch (const std::exception&) {
+        record_.lost(kSheetCanvas);  // the record no longer plays back to the canvases
+    }
     emit stepsChanged();
 }
 

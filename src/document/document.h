@@ -37,8 +37,8 @@ public:
     // benchmarks compare the recorded work with.
     void stopRecording();
 
-    void actionStarted() override;
-    void actionEnded(const QString& name) override;
+    void actionStarted() noexcept override;
+    void actionEnded(const QString& name) noexcept override;
     bool inAction() const { return depth_ > 0; }
 
     bool canUndo() const { return history_.canUndo() && depth_ == 0; }

@@ -1,14 +1,9 @@
 #include "platform/calibration_store.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <cmath>
 
-#include "platform/failure.h"
-#include "platform/file_writing.h"
+#include "platform/settings_store.h"
 
 namespace vemora {
 
@@ -39,44 +34,6 @@ std::optional<int> storedSide(const QSettings& settings, const QString& key) {
     return value;
 }
 
-// What the settings hold, each value as its text, so that two readings compare exactly.
-QMap<QString, QStringList> textsOf(const QSettings& settings) {
-    QMap<QString, QStringList> texts;
-    for (const QString& key : settings.allKeys()) {
-        const QVariant value = settings.value(key);
-        texts.insert(key, value.typeId() == QMetaType::QStringList ? value.toStringList()
-                                                                   : QStringList{value.toString()});
-    }
-    return texts;
-}
-
-// The settings file's bytes with the calibration set, composed by the settings themselves in a
-// draft of their own and read back: their writer does not check the end of what it writes, so
-// a draft on a full disk may come out cut short.
-std::optional<QByteArray> composedSettings(const QSettings& current,
-                                           const ScreenCalibration& calibration) {
-    const QTemporaryDir folder;
-    if (!folder.isValid()) return std::nullopt;
-    const QString draftName = folder.filePath(QStringLiteral("draft.conf"));
-    QMap<QString, QStringList> expected;
-    {
-        QSettings draft(draftName, QSettings::IniFormat);
-        for (const QString& key : current.allKeys()) draft.setValue(key, current.value(key));
-        draft.setValue(kKeyX, calibration.kX);
-        draft.setValue(kKeyY, calibration.kY);
-        draft.setValue(kKeyWidth, calibration.widthPx);
-        draft.setValue(kKeyHeight, calibration.heightPx);
-        expected = textsOf(draft);
-        draft.sync();
-        if (draft.status() != QSettings::NoError) return std::nullopt;
-    }
-    const QSettings written(draftName, QSettings::IniFormat);
-    if (written.status() != QSettings::NoError || textsOf(written) != expected) return std::nullopt;
-    QFile file(draftName);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
-}
-
 }  // namespace
 
 std::optional<ScreenCalibration> readScreenCalibration(bool* refused) {
@@ -97,17 +54,10 @@ std::optional<ScreenCalibration> readScreenCalibration(bool* refused) {
 }
 
 bool storeScreenCalibration(const ScreenCalibration& calibration) {
-    const QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Vemora"));
-    const std::optional<QByteArray> bytes = composedSettings(settings, calibration);
-    if (!bytes) return false;
-    try {
-        const QString fileName = settings.fileName();
-        if (!QDir().mkpath(QFileInfo(fileName).absolutePath())) return false;
-        writeWholeFile(fileName, *bytes);
-    } catch (const Failure&) {
-        return false;
-    }
-    return true;
+    return storeSettings({{kKeyX, calibration.kX},
+                          {kKeyY, calibration.kY},
+                          {kKeyWidth, calibration.widthPx},
+                          {kKeyHeight, calibration.heightPx}});
 }
 
 }  // namespace vemora

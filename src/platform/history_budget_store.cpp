@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "platform/settings_store.h"
+
 namespace vemora {
 
 namespace {
@@ -21,10 +23,7 @@ std::optional<std::size_t> readHistoryBudget() {
 }
 
 bool storeHistoryBudget(std::size_t bytes) {
-    QSettings settings(QStringLiteral("Vemora"), QStringLiteral("Vemora"));
-    settings.setValue(kKey, qulonglong(bytes >> 20));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    return storeSettings({{kKey, qulonglong(bytes >> 20)}});
 }
 
 }  // namespace vemora

@@ -11,8 +11,9 @@ namespace vemora {
 class StepReporter {
 public:
     virtual ~StepReporter() = default;
-    virtual void actionStarted() {}
-    virtual void actionEnded(const QString& name) { (void)name; }
+    // Neither may throw: they run outside the action's trap, the end in a destructor.
+    virtual void actionStarted() noexcept {}
+    virtual void actionEnded(const QString& name) noexcept { (void)name; }
 };
 
 // An action's start and end around a scope.

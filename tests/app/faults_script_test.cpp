@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "document/document_file.h"
 #include "image/bmp_file.h"
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
@@ -99,6 +100,8 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
         {"points table (CSV)", "points.csv", "Ошибка записи файла", viaDialog("actSavePoints")},
         {"picture saving (BMP)", "sheet.bmp", "Ошибка записи файла", viaButton(0, 8)},
         {"fragment out (BMP)", "fragment.bmp", "Ошибка чтения или записи файла", viaButton(17, 11)},
+        {"document save", "work.vemora", "Не удалось сохранить документ «work.vemora»",
+         viaDialog("actSaveDocumentAs")},
         {"print to a PDF file", "printed.pdf", "Ошибка печати",
          [this](const QString& path) {
              dialogs.printers.push_back([path](QPrinter& printer) {
@@ -120,6 +123,19 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(earlier), earlier.size());
     }
+    // A window whose recovery journal is on the same file system, a few steps in it.
+    const QString recovery = QDir(folder).filePath(QStringLiteral("recovery"));
+    Form1 journaled(
+        Services{dialogs, standardScreen(), QStringLiteral("/tmp"), std::nullopt, {}, recovery});
+    journaled.load();
+    for (int margins = 0; margins < 3; ++margins) journaled.command(7)->click();
+    const auto journal = [&] {
+        const QStringList files =
+            QDir(recovery).entryList({QStringLiteral("*.vemora-recovery")}, QDir::Files);
+        return files.size() == 1 ? QDir(recovery).filePath(files.front()) : QString();
+    };
+    ASSERT_FALSE(journal().isEmpty());
+    const std::size_t journalSteps = readDocument(journal()).steps.size();
     fillFileSystem(QDir(folder).filePath(QStringLiteral("filler")));
     for (const Writer& writer : writers) {
         SCOPED_TRACE(writer.what);
@@ -132,6 +148,32 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
                                  : QStringLiteral(", THE EARLIER FILE CHANGED")));
         EXPECT_EQ(dialogs.lastMessage(), QString::fromUtf8(writer.message));
         EXPECT_TRUE(kept);
+    }
+    // The journal: the work goes on without a message; what the journal held before the disk
+    // filled still opens.
+    {
+        dialogs.messages.clear();
+        const QImage before = journaled.sheet()->image().copy();
+        journaled.text(16)->setText(QStringLiteral("2"));
+        journaled.command(5)->click();
+        journaled.command(7)->click();
+        const bool changed = journaled.sheet()->image().size() != before.size();
+        std::size_t steps = 0;
+        QString read;
+        try {
+            steps = readDocument(journal()).steps.size();
+            read = QStringLiteral("the journal opens with its %1 steps").arg(steps);
+        } catch (const std::exception&) {
+            read = QStringLiteral("THE JOURNAL DOES NOT OPEN");
+        }
+        report("disk", QStringLiteral("recovery journal"),
+               outcome() +
+                   (changed ? QStringLiteral(", the work goes on, ")
+                            : QStringLiteral(", THE ACTION DID NOTHING, ")) +
+                   read);
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_TRUE(changed);
+        EXPECT_GE(steps, journalSteps);
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/calibration_store.h"
 #include "platform/file_writing.h"
+#include "platform/history_budget_store.h"
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/limits.h"
@@ -155,21 +156,24 @@ TEST(SafeFileWritingTest, AWriterThatDoesNotCheckItsWritesIsCaughtBeforeTheCommi
     EXPECT_EQ(readAll(path), kEarlier);
 }
 
-TEST(SafeFileWritingTest, TheScreenCalibrationIsNotLostOnAFullDisk) {
+TEST(SafeFileWritingTest, StoredSettingsAreNotLostOnAFullDisk) {
     ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
     const QString file = QSettings(QStringLiteral("Vemora"), QStringLiteral("Vemora")).fileName();
     QFile::remove(file);
     ASSERT_TRUE(storeScreenCalibration(ScreenCalibration{37.25, 37.5, 1920, 1080}));
+    ASSERT_TRUE(storeHistoryBudget(std::size_t{512} << 20));
     const QByteArray stored = readAll(file);
     ASSERT_FALSE(stored.isEmpty());
     {
         const FileSizeLimit fullDisk(16);
         EXPECT_FALSE(storeScreenCalibration(ScreenCalibration{40, 40, 1920, 1080}));
+        EXPECT_FALSE(storeHistoryBudget(std::size_t{1} << 30));
     }
     EXPECT_EQ(readAll(file), stored);
     const auto read = readScreenCalibration();
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->kX, 37.25);
+    EXPECT_EQ(readHistoryBudget(), std::size_t{512} << 20);
     QFile::remove(file);
 }
 

@@ -215,5 +215,28 @@ TEST_F(MemoryShortageTest, UndoAndTheMarginCheckTellALackOfMemory) {
     EXPECT_IN_CHILD(child());
 }
 
+TEST_F(MemoryShortageTest, AStepWithoutMemoryForItsStateGoesWithTheNextStep) {
+    // The state of the window holds the digitized points: with many of them its copy, taken at
+    // each end of an action, is the large block that fails.
+    for (int i = 0; i < 100'000; ++i)
+        form->measuredPoints().addDigitized({double(i), double(i % 7), QPoint(1, 1)});
+    const QImage blank = sheetImage().copy();
+    {
+        const FailingLargeAllocations shortOfMemory(1 << 20);
+        form->command(7)->click();  // the margin check draws its frame
+        EXPECT_GT(shortOfMemory.failed(), 0);
+    }
+    const QImage framed = sheetImage().copy();
+    EXPECT_FALSE(sameImage(framed, blank));
+    // The frame was no step of its own: it goes with the next one, and stepping back over that
+    // one takes both back.
+    form->command(5)->click();
+    EXPECT_FALSE(sameImage(sheetImage(), framed));
+    action("actUndoStep")->trigger();
+    EXPECT_TRUE(sameImage(sheetImage(), blank));
+    action("actRedoStep")->trigger();
+    EXPECT_FALSE(sameImage(sheetImage(), framed));
+}
+
 }  // namespace
 }  // namespace vemora::test

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -194,6 +196,26 @@ TEST_F(OpenFilesTest, ANameThatIsNotTextOpensFromTheCommandLineAndFromADrop) {
         << qPrintable(dialogs.lastMessage());
 }
 
+TEST_F(OpenFilesTest, ADocumentWhoseNameIsNotTextSavesAndOpensFromTheCommandLine) {
+    QByteArray bytes = QFile::encodeName(dir_.path()) + "/work\xff\xfe.vemora";
+    form->openFiles({picturePath_});
+    dialogs.files.push_back(fileNameFromBytes(bytes));
+    form->findChild<QAction*>(QStringLiteral("actSaveDocumentAs"))->trigger();
+    ASSERT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
+    struct stat saved {};
+    ASSERT_EQ(::stat(bytes.constData(), &saved), 0);
+    EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("work\uFFFD\uFFFD.vemora")))
+        << qPrintable(form->windowTitle());
+
+    form->findChild<QAction*>(QStringLiteral("actNewDocument"))->trigger();
+    ASSERT_NE(sheetImage().size(), QSize(300, 200));
+    std::vector<char*> argv{const_cast<char*>("vemora"), bytes.data()};
+    form->openFiles(parseCommandLine(int(argv.size()), argv.data()).files);
+    EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
+    EXPECT_EQ(sheetImage().size(), QSize(300, 200));
+    ::unlink(bytes.constData());  // a name the temporary folder could not remove
+}
+
 TEST_F(OpenFilesTest, ManyFilesGiveOneMessageNamingEachFailureWithItsReason) {
     QFile broken(dir_.filePath(QStringLiteral("broken.png")));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
@@ -272,6 +294,10 @@ TEST_F(OpenFilesTest, AFileThatNeverEndsIsRefusedWithTheActionsMessage) {
     for (const QString& fifo : {fifoPicture, fifoData})
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroData));
+    const QString fifoDocument = dir_.filePath(QStringLiteral("pipe.vemora"));
+    const QString zeroDocument = dir_.filePath(QStringLiteral("zero.vemora"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifoDocument).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroDocument));
     const auto child = [&] {
         ChildChecks checks;
         alarm(60);  // a read that never returns ends the child, and the test fails
@@ -286,6 +312,20 @@ TEST_F(OpenFilesTest, AFileThatNeverEndsIsRefusedWithTheActionsMessage) {
             {zeroData, 6, "Ошибка чтения данных из файла"},
             {fifoPicture, 11, "Ошибка чтения или записи файла"},  // a fragment "in"
         };
+        // Documents, while the work has no changes to save: named alone on the command line, and
+        // by "Открыть…".
+        for (const QString& name : {fifoDocument, zeroDocument}) {
+            const QString refused =
+                QStringLiteral("Не удалось открыть документ «%1»: это не документ Vemora")
+                    .arg(QFileInfo(name).fileName());
+            dialogs.messages.clear();
+            form->openFiles({name});
+            dialogs.files.push_back(name);
+            form->findChild<QAction*>(QStringLiteral("actOpenDocument"))->trigger();
+            checks.expect(dialogs.messages.size() == 2 && dialogs.messages[0].text == refused &&
+                              dialogs.lastMessage() == refused,
+                          "a document that never ends is refused");
+        }
         form->option(15)->setChecked(true);
         for (const Case& c : cases) {
             dialogs.messages.clear();

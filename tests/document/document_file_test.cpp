@@ -22,33 +22,13 @@
 #include "image/picture_window.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
+#include "support/limits.h"
 #include "support/workout.h"
 
 namespace vemora::test {
 namespace {
 
 const QString kCaption = QStringLiteral("Построение и редактирование графиков      Vemora1 ");
-
-// While it lives, no file of the process may grow beyond bytes (writes past it fail as on a
-// full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class DocumentFileTest : public FormTest {
 protected:
