@@ -42,21 +42,9 @@ protected:
         start();
         dialogs.messages.clear();
     }
-    QAction* action(const char* name) {
-        return form->findChild<QAction*>(QString::fromLatin1(name));
-    }
     QString outcome() const {
         return dialogs.messages.empty() ? QStringLiteral("no message")
                                         : QStringLiteral("«%1»").arg(dialogs.lastMessage());
-    }
-    // Parameters of a sheet of side x side pixels at 32 pixels per cm, with no margins.
-    void sheetParameters(int side) {
-        const QString cm = QString::number(side / 32.0);
-        for (int box : {1, 14}) setText(box, QStringLiteral("0"));
-        setText(2, cm);
-        setText(15, cm);
-        for (int box : {16, 3}) setText(box, QStringLiteral("1"));
-        for (int box : {9, 10, 11, 13}) setText(box, QStringLiteral("0"));
     }
 };
 

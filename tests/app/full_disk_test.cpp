@@ -44,9 +44,6 @@ protected:
         file.write(kEarlier);
         return path;
     }
-    QAction* action(const char* name) {
-        return form->findChild<QAction*>(QString::fromLatin1(name));
-    }
     QStringList filesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files); }
 
     QTemporaryDir dir_;

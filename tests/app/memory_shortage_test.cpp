@@ -32,18 +32,6 @@ protected:
         start();
         dialogs.messages.clear();
     }
-    QAction* action(const char* name) {
-        return form->findChild<QAction*>(QString::fromLatin1(name));
-    }
-    // Parameters of a sheet of side x side pixels at 32 pixels per cm, with no margins.
-    void sheetParameters(int side) {
-        const QString cm = QString::number(side / 32.0);
-        for (int box : {1, 14}) setText(box, QStringLiteral("0"));
-        setText(2, cm);                                             // Xmax
-        setText(15, cm);                                            // Ymax
-        for (int box : {16, 3}) setText(box, QStringLiteral("1"));  // MX, MY
-        for (int box : {9, 10, 11, 13}) setText(box, QStringLiteral("0"));
-    }
     QString writePicture(const QString& name, QSize size) {
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(QColor(10, 120, 200));

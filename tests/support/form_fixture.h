@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -39,6 +40,18 @@ protected:
     }
 
     void setText(int number, const QString& value) { form->text(number)->setText(value); }
+    QAction* action(const char* name) const {
+        return form->findChild<QAction*>(QString::fromLatin1(name));
+    }
+    // Parameters of a sheet of side x side pixels at 32 pixels per cm, with no margins.
+    void sheetParameters(int side) {
+        const QString cm = QString::number(side / 32.0);
+        for (int box : {1, 14}) setText(box, QStringLiteral("0"));
+        setText(2, cm);                                             // Xmax
+        setText(15, cm);                                            // Ymax
+        for (int box : {16, 3}) setText(box, QStringLiteral("1"));  // MX, MY
+        for (int box : {9, 10, 11, 13}) setText(box, QStringLiteral("0"));
+    }
 
     // A picture loaded onto the sheet as "Загрузить рисунок" loads it (saved first at path), then
     // the plot range typed, and the dialogs' records cleared.
