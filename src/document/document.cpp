@@ -340,8 +340,8 @@ void Document::writeRecoveryStep() {
     std::vector<RecordStep> step{record_.steps()[std::size_t(first)]};
     DocumentJournalFile* file = recovery_.get();
     recoveryWrite_ =
-        worker_.post([file, first, step = std::move(step), position = record_.position(),
-                      name = fileName_] { file->writeSteps(first, step, position, name); });
+        recoveryWorker_.post([file, first, step = std::move(step), position = record_.position(),
+                              name = fileName_] { file->writeSteps(first, step, position, name); });
 }
 
 void Document::closeRecovery() {
