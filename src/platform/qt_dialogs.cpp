@@ -8,6 +8,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
@@ -182,6 +183,41 @@ bool QtDialogs::choosePrinter(QPrinter& printer) {
     const Asking asking;
     QPrintDialog dialog(&printer, parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+const QString kAsOnScreen = QStringLiteral("как на экране");
+
+std::optional<double> parseExportDpi(const QString& answer) {
+    const QString text = answer.trimmed();
+    if (text.compare(kAsOnScreen, Qt::CaseInsensitive) == 0) return 0.0;
+    bool ok = false;
+    double dpi = QLocale().toDouble(text, &ok);
+    if (!ok) dpi = QLocale::c().toDouble(text, &ok);
+    if (!ok) return std::nullopt;
+    if (dpi == 0) return 0.0;
+    if (!(dpi >= kLeastExportDpi && dpi <= kMostExportDpi)) return std::nullopt;
+    return dpi;
+}
+
+std::optional<double> QtDialogs::chooseExportDpi(double proposed) {
+    const Asking asking;
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(kMessageTitle);
+    dialog.setLabelText(QStringLiteral("Разрешение рисунка, точек на дюйм:"));
+    dialog.setComboBoxItems({kAsOnScreen, QStringLiteral("150"), QStringLiteral("300"),
+                             QStringLiteral("600"), QStringLiteral("1200")});
+    dialog.setComboBoxEditable(true);
+    dialog.setTextValue(proposed == 0 ? kAsOnScreen : QLocale().toString(proposed));
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        if (const std::optional<double> dpi = parseExportDpi(dialog.textValue())) return dpi;
+        QMessageBox::warning(&dialog, kMessageTitle,
+                             QStringLiteral("Введите разрешение от %1 до %2 точек на дюйм или "
+                                            "выберите «%3».")
+                                 .arg(kLeastExportDpi)
+                                 .arg(kMostExportDpi)
+                                 .arg(kAsOnScreen));
+    }
 }
 
 std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& initial) {

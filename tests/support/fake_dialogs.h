@@ -32,6 +32,7 @@ public:
     // Each sets up the printer as the user would in the print dialog; empty: cancelled.
     std::deque<std::function<void(QPrinter&)>> printers;
     std::deque<std::optional<QString>> texts;
+    std::deque<std::optional<double>> exportDpis;
 
     std::vector<Message> messages;
     std::vector<FileDialogRequest> fileRequests;
@@ -43,6 +44,7 @@ public:
         QString prompt, initial;
     };
     std::vector<TextRequest> textRequests;
+    std::vector<double> exportDpiRequests;  // the densities proposed
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
     std::function<void()> onMessage;
 
@@ -90,6 +92,11 @@ public:
     std::optional<QString> askText(const QString& prompt, const QString& initial) override {
         textRequests.push_back({prompt, initial});
         return take(texts);
+    }
+
+    std::optional<double> chooseExportDpi(double proposed) override {
+        exportDpiRequests.push_back(proposed);
+        return take(exportDpis);
     }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
