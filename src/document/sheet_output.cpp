@@ -1,7 +1,9 @@
 #include "document/sheet_output.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/painter_surface.h"
 #include "document/pdf_surface.h"
@@ -9,7 +11,9 @@
 #include "document/svg_surface.h"
 #include "image/image_buffer.h"
 #include "image/picture_export.h"
+#include "image/png_stream.h"
 #include "platform/failure.h"
+#include "platform/numbers.h"
 #include "sheet/main_window.h"
 
 namespace vemora {
@@ -18,25 +22,40 @@ namespace {
 
 constexpr double kCmPerInch = 2.54;
 
-QRectF wholeOf(const Scene& scene) {
-    return QRectF(QPointF(0, 0), QSizeF(scene.size));
-}
-
 }  // namespace
 
-QImage renderScene(const Scene& scene, double kX, double kY, double dotsPerInch) {
+QSize renderedSize(const Scene& scene, double kX, double kY, double dotsPerInch) {
     const double width = std::round(scene.size.width() / kX / kCmPerInch * dotsPerInch);
     const double height = std::round(scene.size.height() / kY / kCmPerInch * dotsPerInch);
-    if (!(width >= 1 && height >= 1 && width <= 1e6 && height <= 1e6))
+    // A PNG row holds up to 2^31 - 1 pixels; a band of one row must fit in memory.
+    if (!(width >= 1 && height >= 1 && width <= kBandPixels && height < 2147483648.0))
         throw Failure(QStringLiteral("no picture of that size"));
-    QImage picture = allocateFilledImage(int(width), int(height), QColor(Qt::white));
-    const QSizeF dots(width / scene.size.width(), height / scene.size.height());
-    QPainter painter(&picture);
-    painter.scale(dots.width(), dots.height());
-    PainterSurface surface(painter, true, dots);
-    drawScene(scene, surface, wholeOf(scene));
-    painter.end();
-    return picture;
+    return QSize(int(width), int(height));
+}
+
+void renderScene(const Scene& scene, double kX, double kY, double dotsPerInch,
+                 const std::function<void(const QImage& band)>& take) {
+    const QSize size = renderedSize(scene, kX, kY, dotsPerInch);
+    const QSizeF dots(double(size.width()) / scene.size.width(),
+                      double(size.height()) / scene.size.height());
+    const int rows = int(std::clamp<qint64>(kBandPixels / size.width(), 1, size.height()));
+    QImage band = allocateImage(size.width(), rows);
+    for (int top = 0; top < size.height(); top += rows) {
+        const int height = std::min(rows, size.height() - top);
+        // The band's first rows, as a picture of their own.
+        QImage part(band.bits(), band.width(), height, band.bytesPerLine(), band.format());
+        part.fill(Qt::white);
+        QPainter painter(&part);
+        painter.translate(0, -top);
+        painter.scale(dots.width(), dots.height());
+        PainterSurface surface(painter, true, dots);
+        // A sheet pixel more each side: strokes reach beyond the rows they are centred on.
+        drawScene(
+            scene, surface,
+            QRectF(0, top / dots.height() - 1, scene.size.width(), height / dots.height() + 2));
+        painter.end();
+        take(part);
+    }
 }
 
 RecordOutput::RecordOutput(const SheetRecord& record, MainWindow& form)
@@ -52,7 +71,26 @@ const Scene& RecordOutput::scene() {
 }
 
 QImage RecordOutput::picture(double dotsPerInch) {
-    return renderScene(scene(), form_.state().kX, form_.state().kY, dotsPerInch);
+    const Scene& sheet = scene();
+    QImage picture(renderedSize(sheet, form_.state().kX, form_.state().kY, dotsPerInch),
+                   QImage::Format_RGB32);
+    int top = 0;
+    renderScene(sheet, form_.state().kX, form_.state().kY, dotsPerInch, [&](const QImage& band) {
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(picture.scanLine(top + y), band.constScanLine(y),
+                        std::size_t(band.width()) * 4);
+        top += band.height();
+    });
+    return picture;
+}
+
+void RecordOutput::writePng(const QString& fileName, double dotsPerInch) {
+    const Scene& sheet = scene();
+    const double kX = form_.state().kX, kY = form_.state().kY;
+    const int perMetre = toInt32(roundHalfEven(dotsPerInch / 0.0254));
+    PngStream png(fileName, renderedSize(sheet, kX, kY, dotsPerInch), perMetre, perMetre);
+    renderScene(sheet, kX, kY, dotsPerInch, [&](const QImage& band) { png.writeRows(band); });
+    png.finish();
 }
 
 void RecordOutput::writePdf(const QString& fileName) {

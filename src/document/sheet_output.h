@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "document/sheet_scene.h"
 #include "pictures/exports.h"
 
@@ -16,12 +18,14 @@ class RecordOutput : public SheetOutput {
 public:
     RecordOutput(const SheetRecord& record, MainWindow& form);
 
-    QImage picture(double dotsPerInch) override;
+    void writePng(const QString& fileName, double dotsPerInch) override;
     void writePdf(const QString& fileName) override;
     void writeSvg(const QString& fileName) override;
     void paint(QPainter& painter, const QRect& part) override;
 
     const Scene& scene();
+    // The sheet as a picture of this many dots per inch.
+    QImage picture(double dotsPerInch);
 
 private:
     const SheetRecord& record_;
@@ -29,7 +33,12 @@ private:
     ScenePtr scene_;
 };
 
-// A picture of the scene at its true size (kX, kY scene pixels per cm) at dotsPerInch, smooth.
-QImage renderScene(const Scene& scene, double kX, double kY, double dotsPerInch);
+// The scene at its true size (kX, kY scene pixels per cm) as a picture of dotsPerInch, smooth,
+// drawn a band of rows at a time and handed to take band by band from the top (so that a
+// picture larger than memory can be written): a band holds at most kBandPixels.
+QSize renderedSize(const Scene& scene, double kX, double kY, double dotsPerInch);
+void renderScene(const Scene& scene, double kX, double kY, double dotsPerInch,
+                 const std::function<void(const QImage& band)>& take);
+inline constexpr qint64 kBandPixels = qint64{4} << 20;
 
 }  // namespace vemora

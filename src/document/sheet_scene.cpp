@@ -537,7 +537,7 @@ void SceneCanvas::paintImage(const op::PaintImage& o) {
 
 void SceneCanvas::resample(const op::Resample& o) {
     auto picture =
-        std::make_shared<ResampledPicture>(ResampledPicture{o.source, o.settings, o.random});
+        std::make_shared<ResampledPicture>(ResampledPicture{o.source, o.settings, o.random, {}});
     const QRectF whole(0, 0, o.settings.picW, o.settings.picH);
     auto scene = std::make_shared<Scene>();
     scene->size = QSize(o.settings.picW, o.settings.picH);
@@ -627,11 +627,13 @@ void drawItem(const SceneItem& item, SceneSurface& surface, const QRectF& visibl
 }  // namespace
 
 QImage ResampledPicture::render(QSize pixels) const {
+    if (rendered.size() == pixels) return rendered;
     ResampleSettings at = settings;
     at.picW = pixels.width();
     at.picH = pixels.height();
     RandomGenerator copy = random;
-    return resampleImage(source, at, copy, [](std::int32_t) {});
+    rendered = resampleImage(source, at, copy, [](std::int32_t) {});
+    return rendered;
 }
 
 void drawScene(const Scene& top, SceneSurface& surface, const QRectF& visible) {

@@ -77,8 +77,10 @@ struct ResampledPicture {
     ResampleSettings settings;
     RandomGenerator random;
     // The picture at this many pixels (the smaller of its own and those asked for), colour
-    // percentages and noise included; the generator is a copy, never the program's.
+    // percentages and noise included; the generator is a copy, never the program's. The last
+    // one made is kept for the next band of the same output.
     QImage render(QSize pixels) const;
+    mutable QImage rendered = {};
 };
 
 struct Scene;

@@ -4,7 +4,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <cmath>
 #include <optional>
 
 #include "image/picture_export.h"
@@ -86,11 +85,6 @@ void printToPdfFile(const QPrinter& printer, QSize sheet, double kX, double kY,
         throw Failure(QStringLiteral("cannot write %1").arg(printer.outputFileName()));
 }
 
-// Pixels per metre of a density in dots per inch.
-int dotsPerMetre(double dotsPerInch) {
-    return toInt32(roundHalfEven(dotsPerInch / 0.0254));
-}
-
 }  // namespace
 
 void exportPngAction(MainWindow& form, SheetOutput& output) {
@@ -108,8 +102,7 @@ void exportPngAction(MainWindow& form, SheetOutput& output) {
             savePicturePng(form.sheet()->image(), *name, density.perMetreX, density.perMetreY);
             return;
         }
-        const int perMetre = dotsPerMetre(*dpi);
-        savePicturePng(output.picture(*dpi), *name, perMetre, perMetre);
+        output.writePng(*name, *dpi);
     });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -15,8 +14,8 @@ class MainWindow;
 class SheetOutput {
 public:
     virtual ~SheetOutput() = default;
-    // The sheet as a picture of this many dots per inch.
-    virtual QImage picture(double dotsPerInch) = 0;
+    // A PNG file of the sheet at this many dots per inch, the density in its pHYs chunk.
+    virtual void writePng(const QString& fileName, double dotsPerInch) = 0;
     // A one-page PDF file whose page is the sheet; an SVG file of the sheet's size in mm.
     virtual void writePdf(const QString& fileName) = 0;
     virtual void writeSvg(const QString& fileName) = 0;

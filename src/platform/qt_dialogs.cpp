@@ -4,14 +4,19 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 #include "platform/screen_scale_dialog.h"
 #include "platform/trap.h"
@@ -201,16 +206,35 @@ std::optional<double> parseExportDpi(const QString& answer) {
 
 std::optional<double> QtDialogs::chooseExportDpi(double proposed) {
     const Asking asking;
-    QInputDialog dialog(parent_);
+    QDialog dialog(parent_);
     dialog.setWindowTitle(kMessageTitle);
-    dialog.setLabelText(QStringLiteral("Разрешение рисунка, точек на дюйм:"));
-    dialog.setComboBoxItems({kAsOnScreen, QStringLiteral("150"), QStringLiteral("300"),
-                             QStringLiteral("600"), QStringLiteral("1200")});
-    dialog.setComboBoxEditable(true);
-    dialog.setTextValue(proposed == 0 ? kAsOnScreen : QLocale().toString(proposed));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Разрешение рисунка, точек на дюйм:"), &dialog));
+    // A list of the usual densities that takes any other typed in.
+    auto* choice = new QComboBox(&dialog);
+    choice->setEditable(true);
+    choice->setInsertPolicy(QComboBox::NoInsert);
+    choice->addItems({kAsOnScreen, QStringLiteral("150"), QStringLiteral("300"),
+                      QStringLiteral("600"), QStringLiteral("1200")});
+    // The proposal selected in the list, or typed in when the list lacks it.
+    const QString shown = proposed == 0 ? kAsOnScreen : QLocale().toString(proposed);
+    if (const int index = choice->findText(shown); index >= 0) {
+        choice->setCurrentIndex(index);
+    } else {
+        choice->setEditText(shown);
+    }
+    layout->addWidget(choice);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Enter in the box answers, as in any dialog.
+    QObject::connect(choice->lineEdit(), &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+    choice->setFocus();
+    choice->lineEdit()->selectAll();
     for (;;) {
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-        if (const std::optional<double> dpi = parseExportDpi(dialog.textValue())) return dpi;
+        if (const std::optional<double> dpi = parseExportDpi(choice->currentText())) return dpi;
         QMessageBox::warning(&dialog, kMessageTitle,
                              QStringLiteral("Введите разрешение от %1 до %2 точек на дюйм или "
                                             "выберите «%3».")

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 #include "image/resample_kernel.h"
 #include "platform/random.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 #include "support/mark_matching.h"
@@ -271,6 +274,48 @@ TEST_F(OutputTest, AfterAnyWorkTheOutputShowsWhatTheSheetShows) {
             EXPECT_TRUE(marksAgree(drawn, sheetImage(), 0.01));
         }
     }
+}
+
+TEST_F(OutputTest, AnExportOnAFullDiskKeepsTheEarlierFileAndSaysSo) {
+    drawFigure();
+    dialogs.exportDpis.push_back(300.0);
+    const char* names[] = {"figure.pdf", "figure.svg", "figure.png"};
+    for (const char* name : names) {
+        QFile earlier(path(QLatin1String(name)));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier contents");
+    }
+    {
+        const FileSizeLimit full(4096);  // each output needs more
+        for (const char* action : {"actExportPdf", "actExportSvg", "actExportPng"}) {
+            dialogs.files.push_back(path(QLatin1String(names[dialogs.messages.size()])));
+            trigger(action);
+        }
+    }
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(dialogs.messages[i].text, QStringLiteral("Ошибка записи файла"));
+        EXPECT_EQ(readAll(path(QLatin1String(names[i]))), QByteArray("earlier contents"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);  // and the data file
+}
+
+TEST_F(OutputTest, APngLargerThanMemoryIsDrawnABandAtATime) {
+    // A 50 x 50 cm sheet at 600 dpi: 11 811 pixels a side, 558 MB as one picture; with 256 MB
+    // of memory to spare it is written all the same, band by band.
+    for (int box : {9, 10, 11, 13}) setText(box, QStringLiteral("0"));
+    setText(2, QStringLiteral("5000"));  // Xmax: 50 cm at 100 units a cm
+    setText(15, QStringLiteral("125"));  // Ymax: 50 cm at 2.5 units a cm
+    form->command(5)->click();
+    ASSERT_EQ(sheetImage().size(), QSize(1600, 1600));
+    dialogs.exportDpis.push_back(600.0);
+    const QString file = path(QStringLiteral("large.png"));
+    {
+        const AddressSpaceLimit limit(256ll << 20);
+        exportTo("actExportPng", QStringLiteral("large.png"));
+    }
+    QImageReader reader(file);
+    EXPECT_EQ(reader.size(), QSize(11811, 11811));
 }
 
 }  // namespace

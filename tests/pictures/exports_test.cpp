@@ -255,6 +255,11 @@ TEST_F(PrintTest, ASheetThatFitsIsPrintedOnOnePageWithoutAQuestion) {
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
     const auto pages = pdfPageSizes(printed());
     ASSERT_EQ(pages.size(), 1u);
+    // Drawn at the printer's resolution from the record: lines and text, no picture of the
+    // sheet.
+    EXPECT_TRUE(pdfImages(printed()).empty());
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {printed(), QStringLiteral("-")})
+                    .contains(QStringLiteral("2000")));
     const QImage page = renderPage(printed(), 1);
     const auto lines = darkRunCentres(page, 700);
     ASSERT_EQ(lines.size(), 6u);
