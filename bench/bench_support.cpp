@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +80,17 @@ void setLargeSheetBoxes(MainWindow& form) {
 void makeLargeSheet(MainWindow& form) {
     setLargeSheetBoxes(form);
     createSheet(form);
+}
+
+bool runUserBesideEventLoop(const std::function<bool()>& user) {
+    std::atomic<bool> ok = false;
+    std::thread thread([&] {
+        ok = user();
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    thread.join();
+    return ok;
 }
 
 void settle() {

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,6 +77,10 @@ double sheetCopyMs();
 void setLargeSheetBoxes(MainWindow& form);
 // Those boxes, then the sheet made by the action itself (not through a click).
 void makeLargeSheet(MainWindow& form);
+
+// Runs user on a thread of its own while the program's event loop runs (a user at the screen,
+// acting through the X server), and ends the loop when it is done. Returns what user returned.
+bool runUserBesideEventLoop(const std::function<bool()>& user);
 
 // Delivers what the event loop has queued (repaints above all).
 void settle();

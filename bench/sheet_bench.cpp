@@ -147,6 +147,24 @@ void BM_XvfbClickToFrame(benchmark::State& state) {
 BENCHMARK(BM_XvfbClickToFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 #endif
 
+#ifdef VEMORA_XVFB_ZOOM_PROBE
+// The zoomed view under Xvfb: one process runs twelve paired rounds of every zoom against true
+// size (see xvfb_zoom_probe.cpp); the counters are its medians and spreads of the ratios.
+void BM_XvfbZoomedView(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::map<std::string, double> run = runProbe(
+            "/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", VEMORA_XVFB_ZOOM_PROBE});
+        if (run.empty()) {
+            state.SkipWithError("the probe failed (is xvfb-run installed?)");
+            return;
+        }
+        for (const auto& [name, value] : run) state.counters[name] = value;
+        state.SetIterationTime(run.at("paint_ms_1") / 1000);
+    }
+}
+BENCHMARK(BM_XvfbZoomedView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
+
 void clicksAtTwoPaces(benchmark::internal::Benchmark* b) {
     b->Arg(0)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 }

@@ -32,6 +32,14 @@ void XScreen::button(bool down) {
     XFlush(connection_->display);
 }
 
+void XScreen::wheel(bool towardUser) {
+    // X reports the wheel as buttons 4 (away) and 5 (toward the user).
+    const unsigned int button = towardUser ? 5 : 4;
+    XTestFakeButtonEvent(connection_->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(connection_->display, button, False, CurrentTime);
+    XFlush(connection_->display);
+}
+
 unsigned long XScreen::pixel(int x, int y) {
     Display* display = connection_->display;
     XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);

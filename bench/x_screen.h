@@ -18,6 +18,8 @@ public:
     bool ok() const;
     void moveTo(int x, int y);
     void button(bool down);
+    // One notch of the wheel, toward the user (down the page) or away.
+    void wheel(bool towardUser);
     // The colour of a screen pixel as 0xRRGGBB.
     unsigned long pixel(int x, int y);
 

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -142,13 +141,7 @@ int main(int argc, char* argv[]) {
                         sheet->mapToGlobal(QPoint(200, 140)),
                         sheet->mapToGlobal(QPoint(260, 170))};
     std::map<std::string, double> figures;
-    std::atomic<bool> ok = false;
-    std::thread user([&] {
-        ok = actAndWatch(places, figures);
-        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-    });
-    app.exec();
-    user.join();
+    const bool ok = runUserBesideEventLoop([&] { return actAndWatch(places, figures); });
     figures["C_ms"] = sheetCopyMs();
     for (const auto& [name, ms] : figures) std::printf("%s=%.3f\n", name.c_str(), ms);
     return ok && dialogs.messages == 1 ? 0 : 1;  // the start-up message only

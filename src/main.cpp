@@ -12,6 +12,7 @@
 #include "app/form1.h"
 #include "platform/app_look.h"
 #include "platform/calibration_store.h"
+#include "platform/history_budget_store.h"
 #include "platform/program_folder.h"
 #include "platform/program_icon.h"
 #include "platform/qt_dialogs.h"
@@ -88,7 +89,9 @@ int main(int argc, char* argv[]) {
                                     vemora::programFolderFor(QApplication::applicationDirPath()),
                                     vemora::readScreenCalibration(),
                                     vemora::storeScreenCalibration,
-                                    recoveryFolder};
+                                    recoveryFolder,
+                                    vemora::readHistoryBudget(),
+                                    vemora::storeHistoryBudget};
     vemora::Form1 form(services);
     dialogs.setParentWindow(&form);
     form.load();

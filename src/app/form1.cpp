@@ -24,6 +24,7 @@
 #include "app/form1_layout.h"
 #include "curves/analytic_curve.h"
 #include "curves/data_points.h"
+#include "image/loupe.h"
 #include "pictures/fragments.h"
 #include "pictures/picture_loading.h"
 #include "pictures/picture_saving.h"
@@ -47,6 +48,12 @@ namespace {
 // The system colour of highlighted text: the background of the sheet and the previews.
 QColor highlightedTextColor() {
     return QPalette().color(QPalette::HighlightedText);
+}
+
+// Whether a text shows whole in a text box (its frame and margins taken off).
+bool fitsInBox(const QLineEdit& box, const QString& value) {
+    constexpr int kFrameAndMargins = 8;
+    return box.fontMetrics().horizontalAdvance(value) + kFrameAndMargins <= box.width();
 }
 
 // A little room right of and below the designed controls, so that none touches the edge.
@@ -110,6 +117,9 @@ void Form1::buildControls() {
     picBox_->setAcceptDrops(true);
     picBox_->installEventFilter(this);
 
+    // The loupe of the modes that pick exact pixels, above the sheet.
+    loupe_ = new Loupe(picBox_);
+
     vsbScroll_ = new QScrollBar(Qt::Vertical, picBox_);
     vsbScroll_->setObjectName(QStringLiteral("vsbScroll"));
     vsbScroll_->setGeometry(layout::kVsbScroll.toPixels());
@@ -134,8 +144,10 @@ void Form1::buildControls() {
         box->setGeometry(row.place.toPixels());
         // A number the program writes shows from its first digit, however long it is; what the
         // user types is left as typed (writing a text resets the modified flag, typing sets it).
-        connect(box, &QLineEdit::textChanged, box, [box] {
+        connect(box, &QLineEdit::textChanged, box, [box](const QString& value) {
             if (!box->isModified()) box->setCursorPosition(0);
+            // A value longer than its box shows whole in the box's tooltip.
+            box->setToolTip(fitsInBox(*box, value) ? QString() : value);
         });
         texts_[std::size_t(row.number)] = box;
     }
@@ -301,7 +313,7 @@ void Form1::connectEvents() {
         if (sheetModes().current() != nullptr) {
             // A click of a mode (calibration, digitizing) is a step when it changes the work.
             runAction(QStringLiteral("щелчок на рисунке"), [&] {
-                if (!sheetModes().press(b, x, y)) sheetMousePressed(*this, b, s, x, y);
+                if (!sheetModes().press(b, s, x, y)) sheetMousePressed(*this, b, s, x, y);
             });
             return;
         }
@@ -325,6 +337,9 @@ void Form1::connectEvents() {
         connect(text(box), &QLineEdit::returnPressed, command(5), &QPushButton::click);
     // The status line follows the mode's message, the pen width and the point diameter.
     connect(this, &MainWindow::statusMessageChanged, this, [this] { showStatus(); });
+    // The loupe comes and goes with the modes.
+    connect(&sheetModes(), &SheetModes::changed, this, [this] { showLoupe(); });
+    connect(this, &MainWindow::scanCalibrationChanged, this, [this] { showStatus(); });
     for (QScrollBar* bar : {hScroll(1), hScroll(2)})
         connect(bar, &QScrollBar::valueChanged, this, [this] { showStatus(); });
     // Escape gives up a gesture whose button is still held.
@@ -363,7 +378,42 @@ void Form1::orderTabStops() {
 }
 
 void Form1::scrollSheet() {
-    picMain_->move(-hsbScroll_->value(), -vsbScroll_->value());
+    const Zoom zoom = picMain_->zoom();
+    picMain_->move(-zoom.imageToWidget(hsbScroll_->value()),
+                   -zoom.imageToWidget(vsbScroll_->value()));
+    // The cursor now stands over another sheet pixel.
+    followCursor();
+}
+
+QRect Form1::sheetView() const {
+    return QRect(0, 0, vsbScroll_->x(), hsbScroll_->y());
+}
+
+void Form1::zoomAbout(Zoom zoom, QPoint anchor) {
+    const Zoom old = picMain_->zoom();
+    // The sheet place under the anchor: the middle of the widget pixel there.
+    const QPoint onSheet = anchor - picMain_->pos();
+    const double x = (onSheet.x() + 0.5) / old.factor(), y = (onSheet.y() + 0.5) / old.factor();
+    picMain_->setZoom(zoom);
+    // Bar values that bring that sheet pixel back under the anchor.
+    const QSignalBlocker holdH(hsbScroll_), holdV(vsbScroll_);
+    hsbScroll_->setValue(int(std::floor(x)) - zoom.widgetToImage(anchor.x()));
+    vsbScroll_->setValue(int(std::floor(y)) - zoom.widgetToImage(anchor.y()));
+    scrollSheet();
+    showStatus();
+}
+
+void Form1::zoomAboutCentre(Zoom zoom) {
+    zoomAbout(zoom, sheetView().center());
+}
+
+void Form1::zoomToFitSheet() {
+    picMain_->setZoom(zoomToFit(picMain_->canvas().size(), sheetView().size()));
+    const QSignalBlocker holdH(hsbScroll_), holdV(vsbScroll_);
+    hsbScroll_->setValue(0);
+    vsbScroll_->setValue(0);
+    scrollSheet();
+    showStatus();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
@@ -381,16 +431,37 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Form1::wheelOverSheet(QWheelEvent* event) {
-    // A notch of the wheel moves the sheet by a few lines of 20 pixels; a touchpad by the
-    // pixels it reports. With Shift the vertical wheel scrolls across.
+    event->accept();
+    cursorOnScreen_ = event->globalPosition();
+    if (event->modifiers() & Qt::ControlModifier) {
+        // A notch (120 eighths of a degree) zooms one step about the cursor; a touchpad's small
+        // turns add up to one.
+        constexpr int kNotch = 120;
+        wheelZoom_ += event->angleDelta().y();
+        const QPoint anchor = picBox_->mapFromGlobal(event->globalPosition().toPoint());
+        for (; wheelZoom_ >= kNotch; wheelZoom_ -= kNotch)
+            zoomAbout(zoomedIn(picMain_->zoom()), anchor);
+        for (; wheelZoom_ <= -kNotch; wheelZoom_ += kNotch)
+            zoomAbout(zoomedOut(picMain_->zoom()), anchor);
+        return true;
+    }
+    // A notch of the wheel moves the view by a few lines of 20 screen pixels, whatever the
+    // zoom; a touchpad by the pixels it reports. With Shift the vertical wheel scrolls across.
     constexpr int kLinePx = 20;
     QPoint delta = event->pixelDelta();
     if (delta.isNull())
         delta = event->angleDelta() * (QApplication::wheelScrollLines() * kLinePx) / 120;
     if ((event->modifiers() & Qt::ShiftModifier) && delta.x() == 0) delta = QPoint(delta.y(), 0);
-    hsbScroll_->setValue(hsbScroll_->value() - delta.x());
-    vsbScroll_->setValue(vsbScroll_->value() - delta.y());
-    event->accept();
+    // The bars count sheet pixels: at least one, so that every turn moves a magnified view.
+    const double factor = picMain_->zoom().factor();
+    auto sheetPixels = [factor](int screen) {
+        if (screen == 0) return 0;
+        const int pixels = int(std::lround(screen / factor));
+        return pixels != 0 ? pixels : (screen > 0 ? 1 : -1);
+    };
+    hsbScroll_->setValue(hsbScroll_->value() - sheetPixels(delta.x()));
+    vsbScroll_->setValue(vsbScroll_->value() - sheetPixels(delta.y()));
+    followCursor();
     return true;
 }
 
@@ -400,11 +471,10 @@ bool Form1::sheetMouseEvent(QEvent* event) {
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPointF position = mouse->position();
-            const QPointF sheet = picMain_->canvas().fromDevice(position.x(), position.y());
-            cursor_ = CursorPlace{float(sheet.x()), float(sheet.y()), int(std::floor(position.x())),
-                                  int(std::floor(position.y()))};
+            cursor_ = placeOnSheet(mouse->position());
+            cursorOnScreen_ = mouse->globalPosition();
             showStatus();
+            showLoupe();
             if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
                 gestureHeld_ = true;
                 gestureCancelled_ = false;
@@ -419,7 +489,9 @@ bool Form1::sheetMouseEvent(QEvent* event) {
         }
         case QEvent::Leave:
             cursor_.reset();
+            cursorOnScreen_.reset();
             showStatus();
+            showLoupe();
             return false;
         default:
             return false;
@@ -433,9 +505,44 @@ void Form1::cancelGesture() {
 }
 
 void Form1::showStatus() {
-    const QString text =
-        statusText(statusMessage(), state_, cursor_, hScroll(1)->value(), hScroll(2)->value());
+    std::optional<QPointF> calibrated;
+    if (cursor_ && neededMap())
+        calibrated = neededMap()->worldAt(picMain_->canvas().toDevice(cursor_->xs, cursor_->ys));
+    const QString text = statusText(statusMessage(), state_, cursor_, hScroll(1)->value(),
+                                    hScroll(2)->value(), picMain_->zoom(), calibrated);
     if (text != lblCursor_->text()) lblCursor_->setText(text);
+}
+
+CursorPlace Form1::placeOnSheet(const QPointF& widgetPos) const {
+    const QPointF pixel = picMain_->widgetToImage(widgetPos);
+    const QPointF sheet = picMain_->canvas().fromDevice(pixel.x(), pixel.y());
+    return CursorPlace{float(sheet.x()), float(sheet.y()), int(std::floor(pixel.x())),
+                       int(std::floor(pixel.y()))};
+}
+
+// After the sheet moved or changed its zoom under a cursor that stayed: the readout and the
+// loupe take the pixel now under it.
+void Form1::followCursor() {
+    if (!cursorOnScreen_) return;
+    const QPointF place = picMain_->mapFromGlobal(*cursorOnScreen_);
+    const QPoint inArea = picBox_->mapFromGlobal(cursorOnScreen_->toPoint());
+    if (picMain_->rect().contains(place.toPoint()) && picBox_->rect().contains(inArea)) {
+        cursor_ = placeOnSheet(place);
+    } else {
+        cursor_.reset();
+    }
+    showStatus();
+    showLoupe();
+}
+
+void Form1::showLoupe() {
+    const SheetMode* mode = sheetModes().current();
+    if (!mode || !mode->showsLoupe() || !cursor_ || !cursorOnScreen_) {
+        loupe_->hide();
+        return;
+    }
+    loupe_->showAt(picMain_->canvas(), QPoint(cursor_->column, cursor_->row),
+                   picBox_->mapFromGlobal(cursorOnScreen_->toPoint()));
 }
 
 bool Form1::dropOnSheet(QEvent* event) {

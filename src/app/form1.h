@@ -8,6 +8,7 @@
 #include "about/form3.h"
 #include "app/status_line.h"
 #include "document/document.h"
+#include "image/zoom.h"
 #include "sheet/main_window.h"
 
 class QDropEvent;
@@ -17,6 +18,8 @@ class QMenuBar;
 class QWheelEvent;
 
 namespace vemora {
+
+class Loupe;
 
 // The main window: a menu bar, the designed client area (the sheet area with the sheet and its
 // scroll bars, and the parameter panel) and a status line. It builds every control from the
@@ -56,6 +59,19 @@ public:
     // The question whether to save the unsaved steps; false: the user cancelled (or a save
     // asked for failed), so whatever would lose them must not go on.
     bool askToSaveChanges();
+    // "Сервис → Память для истории…": the memory the history of steps may hold.
+    void askHistoryMemory();
+    // The zoom of the sheet's view. The scroll bars keep their values in sheet pixels; a new
+    // zoom keeps the sheet pixel at anchor (a place in the sheet area) where it is, as far as
+    // the bars' ranges allow.
+    void zoomAbout(Zoom zoom, QPoint anchor);
+    // About the middle of the view (the keys and the menu).
+    void zoomAboutCentre(Zoom zoom);
+    // The largest step at which the whole sheet shows, from its top-left corner.
+    void zoomToFitSheet();
+    // The part of the sheet area that the scroll bars leave in view.
+    QRect sheetView() const;
+    Loupe* loupe() const { return loupe_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +89,9 @@ private:
     bool dropOnSheet(QEvent* event);
     void cancelGesture();
     void showStatus();
+    CursorPlace placeOnSheet(const QPointF& widgetPos) const;
+    void followCursor();
+    void showLoupe();
     // Runs an action as one step of the document; a gesture whose release never came (a
     // message box took it) is ended first.
     template <typename Action>
@@ -88,6 +107,7 @@ private:
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     QLabel* lblCursor_ = nullptr;
+    Loupe* loupe_ = nullptr;
     QPointer<Form3> form3_;
     Document* document_ = nullptr;
     bool gestureStepOpen_ = false;
@@ -97,10 +117,12 @@ private:
 
     QSize designedClient_;
     std::vector<std::pair<QWidget*, QPoint>>
-        panel_;                          // the panel's controls at their designed places
-    std::optional<CursorPlace> cursor_;  // while the cursor is over the sheet
-    bool gestureHeld_ = false;           // the left button went down on the sheet and is still held
-    bool gestureCancelled_ = false;      // Escape gave the held gesture up
+        panel_;                              // the panel's controls at their designed places
+    std::optional<CursorPlace> cursor_;      // while the cursor is over the sheet
+    std::optional<QPointF> cursorOnScreen_;  // where it was last seen over the sheet (global)
+    int wheelZoom_ = 0;              // eighths of a degree turned with Ctrl toward the next step
+    bool gestureHeld_ = false;       // the left button went down on the sheet and is still held
+    bool gestureCancelled_ = false;  // Escape gave the held gesture up
 };
 
 }  // namespace vemora

@@ -5,6 +5,7 @@
 #include "app/form1.h"
 #include "platform/busy_cursor.h"
 #include "platform/failure.h"
+#include "platform/history_budget_store.h"
 #include "sheet/sheet_mode.h"
 
 namespace vemora {
@@ -125,6 +126,35 @@ bool Form1::openDocument() {
         return true;
     }
     return openDocumentFile(*path);
+}
+
+void Form1::askHistoryMemory() {
+    History& history = document_->history();
+    const QLocale locale;
+    QString text = locale.toString(qulonglong(history.limits().bytes >> 20));
+    while (true) {
+        const std::optional<QString> answer =
+            dialogs().askText(QStringLiteral("Память для истории шагов, МБ (от %1 до %2):")
+                                  .arg(locale.toString(qulonglong(kLeastHistoryBudget >> 20)),
+                                       locale.toString(qulonglong(kMostHistoryBudget >> 20))),
+                              text);
+        if (!answer) return;
+        text = *answer;
+        bool ok = false;
+        const qulonglong mebibytes = locale.toULongLong(text.trimmed(), &ok);
+        if (ok && mebibytes >= (kLeastHistoryBudget >> 20) &&
+            mebibytes <= (kMostHistoryBudget >> 20)) {
+            const std::size_t bytes = std::size_t(mebibytes) << 20;
+            history.setLimits({history.limits().steps, bytes});
+            if (services_.storeHistoryBudget) services_.storeHistoryBudget(bytes);
+            updateHistoryActions();
+            return;
+        }
+        dialogs().messageBox(QStringLiteral("Введите целое число мегабайт от %1 до %2.")
+                                 .arg(locale.toString(qulonglong(kLeastHistoryBudget >> 20)),
+                                      locale.toString(qulonglong(kMostHistoryBudget >> 20))),
+                             kButtonsOk, kMessageTitle);
+    }
 }
 
 void Form1::offerRecovery() {

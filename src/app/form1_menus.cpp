@@ -5,12 +5,15 @@
 #include <type_traits>
 
 #include "app/form1.h"
+#include "curves/curve_tracing.h"
 #include "curves/digitizing.h"
 #include "curves/fit_action.h"
 #include "document/sheet_output.h"
 #include "pictures/exports.h"
+#include "pictures/straighten_action.h"
 #include "platform/busy_cursor.h"
 #include "sheet/calibration_mode.h"
+#include "sheet/calibration_parameters.h"
 #include "sheet/screen_calibration.h"
 
 namespace vemora {
@@ -135,11 +138,16 @@ void Form1::buildMenus() {
     edit->setObjectName(QStringLiteral("menuEdit"));
     // Ctrl+Z and Ctrl+Y walk the history; the button keeps its one-level snapshot, itself a
     // step of the history.
+    // Stepping needs memory for the pixels it unpacks: when that runs short, nothing changes
+    // and the user is told.
+    const QString memoryShort = QStringLiteral("Недостаточно памяти: действие не выполнено.");
     QAction* undoStep = addMenuAction(
-        edit, this, "actUndoStep", QStringLiteral("Отменить"), [this] { document_->undo(); },
+        edit, this, "actUndoStep", QStringLiteral("Отменить"),
+        [this, memoryShort] { trap(*this, memoryShort, [&] { document_->undo(); }); },
         QKeySequence(Qt::CTRL | Qt::Key_Z));
     QAction* redoStep = addMenuAction(
-        edit, this, "actRedoStep", QStringLiteral("Повторить"), [this] { document_->redo(); },
+        edit, this, "actRedoStep", QStringLiteral("Повторить"),
+        [this, memoryShort] { trap(*this, memoryShort, [&] { document_->redo(); }); },
         QKeySequence(Qt::CTRL | Qt::Key_Y));
     redoStep->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
@@ -150,6 +158,27 @@ void Form1::buildMenus() {
 
     QMenu* view = menuBar_->addMenu(QStringLiteral("&Вид"));
     view->setObjectName(QStringLiteral("menuView"));
+    // The view's zoom: the sheet stays what it is.
+    QAction* zoomIn = addMenuAction(
+        view, this, "actZoomIn", QStringLiteral("Увеличить"),
+        [this] { zoomAboutCentre(zoomedIn(sheet()->zoom())); },
+        QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    addMenuAction(
+        view, this, "actZoomOut", QStringLiteral("Уменьшить"),
+        [this] { zoomAboutCentre(zoomedOut(sheet()->zoom())); },
+        QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    addMenuAction(
+        view, this, "actZoomTrue", QStringLiteral("Истинный размер"),
+        [this] { zoomAboutCentre(Zoom{}); }, QKeySequence(Qt::CTRL | Qt::Key_0));
+    addMenuAction(view, this, "actZoomFit", QStringLiteral("Весь рисунок"),
+                  [this] { zoomToFitSheet(); });
+    QAction* grid =
+        addMenuAction(view, this, "actPixelGrid", QStringLiteral("Сетка пикселей (от 400 %)"),
+                      [this](bool on) { sheet()->setPixelGrid(on); });
+    grid->setCheckable(true);
+    view->addSeparator();
     addStepAction(view, this, "actScreenScale", QStringLiteral("Масштаб экрана…"),
                   [this] { screenScaleAction(*this); });
 
@@ -158,6 +187,23 @@ void Form1::buildMenus() {
     service->setObjectName(QStringLiteral("menuService"));
     addStepAction(service, this, "actCalibrate", QStringLiteral("Калибровка по точкам…"),
                   [this] { startCalibration(*this); });
+    QAction* logX = addStepAction(service, this, "actLogX", QStringLiteral("Логарифмическая ось X"),
+                                  [this](bool on) { setLogarithmicAxis(*this, ScanAxis::X, on); });
+    QAction* logY = addStepAction(service, this, "actLogY", QStringLiteral("Логарифмическая ось Y"),
+                                  [this](bool on) { setLogarithmicAxis(*this, ScanAxis::Y, on); });
+    // The ticks follow the calibration: a refused change leaves them as they were, and a
+    // calibration put back (undone, say) brings its own.
+    const auto followCalibration = [this, logX, logY] {
+        logX->setChecked(scanCalibration().logX);
+        logY->setChecked(scanCalibration().logY);
+    };
+    for (QAction* log : {logX, logY}) {
+        log->setCheckable(true);
+        connect(log, &QAction::triggered, this, followCalibration);
+    }
+    connect(this, &MainWindow::scanCalibrationChanged, this, followCalibration);
+    addStepAction(service, this, "actStraighten", QStringLiteral("Выровнять рисунок"),
+                  [this] { straightenPictureAction(*this); });
     QAction* digitize = addStepAction(service, this, "actDigitize", QStringLiteral("Оцифровка"),
                                       [this](bool on) { setDigitizing(*this, on); });
     digitize->setCheckable(true);
@@ -168,9 +214,17 @@ void Form1::buildMenus() {
                   [this] { saveDigitizedPoints(*this); });
     addStepAction(service, this, "actClearPoints", QStringLiteral("Очистить точки оцифровки"),
                   [this] { clearDigitizedPoints(*this); });
+    addStepAction(service, this, "actTraceCurve", QStringLiteral("Выделить кривую по цвету"),
+                  [this] { startCurveTracing(*this); });
+    addStepAction(service, this, "actTraceSettings", QStringLiteral("Параметры выделения…"),
+                  [this] { traceSettingsAction(*this); });
     service->addSeparator();
     addStepAction(service, this, "actFit", QStringLiteral("Подобрать кривую…"),
                   [this] { fitCurveAction(*this); });
+
+    service->addSeparator();
+    addMenuAction(service, this, "actHistoryMemory", QStringLiteral("Память для истории…"),
+                  [this] { askHistoryMemory(); });
 
     QMenu* help = menuBar_->addMenu(QStringLiteral("&Справка"));
     help->setObjectName(QStringLiteral("menuHelp"));

@@ -35,6 +35,8 @@ void Form1::load() {
 
     const ScreenMetrics& screen = services_.screen;
     document_->setRecoveryFolder(services_.recoveryFolder);
+    if (services_.historyBudget)
+        document_->history().setLimits({History::Limits{}.steps, *services_.historyBudget});
     documentFolder_ = services_.programFolder;
     module_.screenWidthPx = screen.widthPx;
     module_.screenHeightPx = screen.heightPx;

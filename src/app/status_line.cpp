@@ -13,8 +13,16 @@ const QString kSeparator = QStringLiteral("     ");
 
 }  // namespace
 
+QString zoomText(Zoom zoom) {
+    if (zoom.isTrueSize()) return QStringLiteral("истинный размер");
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return QStringLiteral("масштаб %1 %").arg(locale.toString(zoom.factor() * 100, 'g', 6));
+}
+
 QString statusText(const QString& message, const SheetState& s,
-                   const std::optional<CursorPlace>& cursor, int penWidth, int pointDiameter) {
+                   const std::optional<CursorPlace>& cursor, int penWidth, int pointDiameter,
+                   Zoom zoom, const std::optional<QPointF>& calibrated) {
     QString text;
     if (!message.isEmpty()) text = message + kSeparator;
     if (cursor) {
@@ -22,6 +30,15 @@ QString statusText(const QString& message, const SheetState& s,
         const WorldPoint world = sheetToWorld(s, cursor->xs, cursor->ys);
         text += QStringLiteral("X = %1  Y = %2").arg(formatSingle(world.X), formatSingle(world.Y));
         text += kSeparator;
+        if (calibrated) {
+            // Seven digits, as a 32-bit real shows: the mouse tells no more apart.
+            QLocale plain;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            text += QStringLiteral("по калибровке: X = %1, Y = %2")
+                        .arg(plain.toString(calibrated->x(), 'g', 7),
+                             plain.toString(calibrated->y(), 'g', 7));
+            text += kSeparator;
+        }
         text += QStringLiteral("%1 × %2 см")
                     .arg(locale.toString(double(cursor->xs), 'f', 2),
                          locale.toString(double(cursor->ys), 'f', 2));
@@ -32,6 +49,7 @@ QString statusText(const QString& message, const SheetState& s,
     text += QStringLiteral("толщина линий %1 пикс.   диаметр точки %2/100 см")
                 .arg(penWidth)
                 .arg(pointDiameter);
+    text += kSeparator + zoomText(zoom);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <unsupported/Eigen/LevenbergMarquardt>
+#include <unsupported/Eigen/NumericalDiff>
 #include <vector>
 
 #include "platform/failure.h"
@@ -487,7 +488,99 @@ FitOutcome fitWithTerm(CurveForm form, std::span<const double> X, std::span<cons
     return FitOutcome{fit, FitProblem::NotConverged};
 }
 
+// ---- Judged in the logarithm of Y ---------------------------------------------------------
+
+// Residuals log10 f(X) - log10 Y for the coefficients k = p * scale (each coefficient in units
+// of its starting size, so that the steps of all four are alike). A curve at or below 0 at a
+// point is far off there.
+struct LogResiduals : Eigen::DenseFunctor<double> {
+    LogResiduals(CurveForm form, std::span<const double> X, const VectorXd& logY,
+                 const VectorXd& scale)
+        : Eigen::DenseFunctor<double>(kCurveCoefficients, int(X.size())),
+          form(form),
+          X(X),
+          logY(logY),
+          scale(scale) {}
+
+    CurveCoefficients coefficients(const VectorXd& p) const {
+        return {p[0] * scale[0], p[1] * scale[1], p[2] * scale[2], p[3] * scale[3]};
+    }
+
+    int operator()(const VectorXd& p, VectorXd& r) const {
+        const CurveCoefficients k = coefficients(p);
+        for (Index i = 0; i < Index(X.size()); ++i) {
+            double value = kNaN;
+            try {
+                value = curveValue(form, k, X[std::size_t(i)]);
+            } catch (const Failure&) {
+            }
+            r[i] = value > 0 ? std::log10(value) - logY[i] : kFarOff;
+            if (!std::isfinite(r[i])) r[i] = kFarOff;
+        }
+        return 0;
+    }
+
+    static constexpr double kFarOff = 1e3;  // decades
+    CurveForm form;
+    std::span<const double> X;
+    const VectorXd& logY;
+    VectorXd scale;
+};
+
 }  // namespace
+
+FitOutcome fitCurveInLogY(CurveForm form, std::span<const double> X, std::span<const double> Y,
+                          FitLimits limits) {
+    for (double y : Y)
+        if (!(y > 0)) return failed(FitProblem::OutOfRange);
+    // The fit in Y itself starts the search: on a logarithmic axis it lies close, its large
+    // values weighed more than the small ones.
+    const FitOutcome start = fitCurve(form, X, Y, limits);
+    if (!start.fit) return start;
+    const Index n = Index(X.size());
+    VectorXd logY(n);
+    for (Index i = 0; i < n; ++i) logY[i] = std::log10(Y[std::size_t(i)]);
+    const CurveCoefficients& k0 = start.fit->k;
+    VectorXd scale(4);
+    scale << k0.k0, k0.k1, k0.k2, k0.k3;
+    for (Index j = 0; j < 4; ++j) scale[j] = scale[j] != 0 ? std::abs(scale[j]) : 1.0;
+    const LogResiduals residuals(form, X, logY, scale);
+    Eigen::NumericalDiff<LogResiduals, Eigen::Central> numeric(residuals);
+    Eigen::LevenbergMarquardt<Eigen::NumericalDiff<LogResiduals, Eigen::Central>> lm(numeric);
+    lm.setXtol(1e-14);
+    lm.setFtol(1e-14);
+    lm.setMaxfev(limits.evaluations);
+    VectorXd p(4);
+    p << k0.k0 / scale[0], k0.k1 / scale[1], k0.k2 / scale[2], k0.k3 / scale[3];
+    VectorXd startResiduals(n);
+    residuals(p, startResiduals);
+    const VectorXd startP = p;
+    lm.minimize(p);
+    VectorXd r(n);
+    residuals(p, r);
+    if (!p.allFinite() || !(r.squaredNorm() <= startResiduals.squaredNorm())) {
+        p = startP;
+        r = startResiduals;
+    }
+    if ((r.array().abs() >= LogResiduals::kFarOff).any()) return failed(FitProblem::OutOfRange);
+
+    CurveFit fit;
+    fit.k = residuals.coefficients(p);
+    if (form == CurveForm::Sine && fit.k.k3 < 0) {  // sin(-x) = -sin(x): report a positive k3
+        fit.k.k3 = -fit.k.k3;
+        fit.k.k2 = -fit.k.k2;
+    }
+    const double rss = r.squaredNorm();
+    const double tss = (logY.array() - logY.mean()).square().sum();
+    fit.rms = std::sqrt(rss / double(n));
+    fit.rSquared = tss > 0 ? 1 - rss / tss : kNaN;
+    MatrixXd J(n, 4);
+    numeric.df(p, J);
+    const MatrixXd D = scale.asDiagonal();  // k = D p
+    fit.standardError =
+        standardErrors(inverseNormalMatrix(Eigen::ColPivHouseholderQR<MatrixXd>(J)), D, rss, n);
+    return FitOutcome{fit, FitProblem::NotConverged};
+}
 
 FitOutcome fitCurve(CurveForm form, std::span<const double> X, std::span<const double> Y,
                     FitLimits limits) {

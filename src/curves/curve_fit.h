@@ -45,4 +45,11 @@ struct FitLimits {
 FitOutcome fitCurve(CurveForm form, std::span<const double> X, std::span<const double> Y,
                     FitLimits limits = {});
 
+// The same form fitted for a logarithmic Y axis: the residuals are log10 f(X) - log10 Y, so that
+// every decade counts alike; the RMS and R² are judged there (in decades). Every Y must be above
+// 0, and so must the curve at every point (else OutOfRange). Starts from fitCurve's fit and
+// refines all four coefficients by Levenberg-Marquardt.
+FitOutcome fitCurveInLogY(CurveForm form, std::span<const double> X, std::span<const double> Y,
+                          FitLimits limits = {});
+
 }  // namespace vemora

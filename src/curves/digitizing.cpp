@@ -29,12 +29,6 @@ MarkerOverlay& markers(MainWindow& form) {
     return *overlay;
 }
 
-void showMarkers(MainWindow& form) {
-    std::vector<QPoint> pixels;
-    for (const DigitizedPoint& p : form.measuredPoints().digitized()) pixels.push_back(p.pixel);
-    markers(form).setMarkers(std::move(pixels));
-}
-
 // The width of a sheet pixel in world units along each axis, by the parameters last read.
 PixelSize pixelSize(MainWindow& form) {
     const SheetState& s = form.state();
@@ -43,14 +37,25 @@ PixelSize pixelSize(MainWindow& form) {
                      double(s.MY) * sheet.scaleHeight() / sheet.height()};
 }
 
+// The same at a digitized point: through the calibration map where it is in use (on a
+// logarithmic axis a pixel's width in values grows with the value).
+PixelSize pixelSizeAt(MainWindow& form, const DigitizedPoint& point) {
+    if (const auto& map = form.neededMap()) {
+        const QPointF size = map->pixelSizeAt(QPointF(point.pixel));
+        return PixelSize{size.x(), size.y()};
+    }
+    return pixelSize(form);
+}
+
 void showCount(MainWindow& form) {
     const auto& points = form.measuredPoints().digitized();
     QString text = QStringLiteral("Оцифровка, точек: %1.").arg(points.size());
-    const PixelSize pixel = pixelSize(form);
-    if (!points.empty())
+    if (!points.empty()) {
+        const PixelSize pixel = pixelSizeAt(form, points.back());
         text += QStringLiteral(" Последняя: X = %1, Y = %2.")
                     .arg(formatDouble(roundToPixel(points.back().X, pixel.X)),
                          formatDouble(roundToPixel(points.back().Y, pixel.Y)));
+    }
     text += QStringLiteral(" Щелчок — точка, Backspace — убрать последнюю, Esc — закончить.");
     form.setStatusMessage(text);
 }
@@ -61,15 +66,16 @@ public:
 
     void started() override { showCount(form_); }
 
-    void leftPressed(float x, float y) override {
-        // The point maps by the boxes as they read now, as a press would after any action.
+    void leftPressed(float x, float y, int /*shift*/) override {
+        // The point maps by the boxes as they read now, as a press would after any action, or
+        // through the calibration map of a turned, sheared or logarithmic scan.
         trap(form_, kEnterDataCorrectly, [&] {
             readSheetParams(form_);
-            const QPointF world = sheetToWorldUnrounded(form_.state(), x, y);
+            const QPointF world = worldOfSheetPlace(form_, x, y);
             form_.measuredPoints().addDigitized(
                 {world.x(), world.y(), pixelUnder(form_.sheet()->canvas(), x, y)});
         });
-        showMarkers(form_);
+        showDigitizedMarkers(form_);
         showCount(form_);
     }
 
@@ -83,7 +89,7 @@ public:
             return;
         }
         form_.measuredPoints().removeLastDigitized();
-        showMarkers(form_);
+        showDigitizedMarkers(form_);
         showCount(form_);
     }
 
@@ -100,7 +106,7 @@ private:
 // Where the save dialog starts: beside the picture the points were taken from, under its name.
 FileDialogRequest savePointsRequest(MainWindow& form) {
     FileDialogRequest request{FileDialogKind::Save,
-                              QString::fromLatin1(kPointsFilter),
+                              QString::fromUtf8(kPointsFilter),
                               1,
                               form.services().programFolder,
                               QString(),
@@ -117,8 +123,18 @@ FileDialogRequest savePointsRequest(MainWindow& form) {
 
 QByteArray pointsFileBytes(MainWindow& form, const QString& fileName) {
     std::vector<QPointF> world;
-    for (const DigitizedPoint& p : form.measuredPoints().digitized()) world.emplace_back(p.X, p.Y);
-    const PixelSize pixel = pixelSize(form);
+    PixelSize pixel = pixelSize(form);
+    if (form.neededMap()) {
+        // Each point rounded to what the mouse tells apart where it was taken.
+        for (const DigitizedPoint& p : form.measuredPoints().digitized()) {
+            const PixelSize here = pixelSizeAt(form, p);
+            world.emplace_back(roundToPixel(p.X, here.X), roundToPixel(p.Y, here.Y));
+        }
+        pixel = PixelSize{};
+    } else {
+        for (const DigitizedPoint& p : form.measuredPoints().digitized())
+            world.emplace_back(p.X, p.Y);
+    }
     if (fileName.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
         return pointsCsv(world, pixel);
     PointsFileHeader header;
@@ -132,12 +148,34 @@ QByteArray pointsFileBytes(MainWindow& form, const QString& fileName) {
 
 }  // namespace
 
+void showDigitizedMarkers(MainWindow& form) {
+    std::vector<QPoint> pixels;
+    for (const DigitizedPoint& p : form.measuredPoints().digitized()) pixels.push_back(p.pixel);
+    markers(form).setMarkers(std::move(pixels));
+}
+
+QPointF worldOfSheetPlace(MainWindow& form, double xs, double ys) {
+    if (const auto& map = form.neededMap())
+        return map->worldAt(form.sheet()->canvas().toDevice(xs, ys));
+    return sheetToWorldUnrounded(form.state(), xs, ys);
+}
+
 void setDigitizing(MainWindow& form, bool on) {
     if (on == isDigitizing(form)) return;
     if (on) {
         form.sheetModes().start(std::make_unique<DigitizeMode>(form));
     } else {
         form.sheetModes().end();
+    }
+}
+
+void addDigitizedPoints(MainWindow& form, const std::vector<DigitizedPoint>& points) {
+    for (const DigitizedPoint& point : points) form.measuredPoints().addDigitized(point);
+    showDigitizedMarkers(form);
+    if (isDigitizing(form)) {
+        showCount(form);
+    } else {
+        setDigitizing(form, true);
     }
 }
 
@@ -165,7 +203,7 @@ void saveDigitizedPoints(MainWindow& form) {
 
 void clearDigitizedPoints(MainWindow& form) {
     form.measuredPoints().clearDigitized();
-    showMarkers(form);
+    showDigitizedMarkers(form);
     if (isDigitizing(form)) showCount(form);
 }
 

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QPointF>
+#include <vector>
+
+#include "sheet/measured_points.h"
+
 namespace vemora {
 
 class MainWindow;
@@ -11,6 +16,17 @@ class MainWindow;
 void setDigitizing(MainWindow& form, bool on);
 bool isDigitizing(MainWindow& form);
 
+// The rings over the sheet, where the digitized points are now.
+void showDigitizedMarkers(MainWindow& form);
+
+// Points taken off the sheet by other means (a traced curve) join the digitized list, marked
+// like clicked ones, and digitizing goes on, so that Backspace and more clicks work on them.
+void addDigitizedPoints(MainWindow& form, const std::vector<DigitizedPoint>& points);
+
+// The world point of a place on the sheet (sheet units) as digitizing takes it: by the sheet
+// parameters last read, unrounded, or through the calibration map where it is in use.
+QPointF worldOfSheetPlace(MainWindow& form, double xs, double ys);
+
 // "Сохранить точки…": the digitized list as a data file that "Загрузить точки из файла" reads
 // back, or, when the name ends in .csv, as a table for spreadsheets.
 void saveDigitizedPoints(MainWindow& form);
@@ -19,6 +35,6 @@ void saveDigitizedPoints(MainWindow& form);
 void clearDigitizedPoints(MainWindow& form);
 
 // The filter of the save dialog: the data file first, then the table.
-inline constexpr const char* kPointsFilter = "TXT Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv|";
+inline constexpr const char* kPointsFilter = "Файлы TXT (*.txt)|*.txt|Файлы CSV (*.csv)|*.csv|";
 
 }  // namespace vemora

@@ -13,7 +13,9 @@
 #include "curves/data_file_reader.h"
 #include "curves/data_points.h"
 #include "platform/numbers.h"
+#include "scan/calibration_map.h"
 #include "sheet/main_window.h"
+#include "sheet/snapshot.h"
 
 namespace vemora {
 
@@ -22,6 +24,9 @@ namespace {
 struct FitPoints {
     std::vector<double> X, Y;
     QString source;  // what the points are, for the report
+    // Digitized through the calibration map of a turned, sheared or logarithmic scan: the values
+    // themselves, the fit then drawn through the map.
+    bool throughMap = false;
 };
 
 // The records of the data file that were drawn, read again: X and Y divided by 1000 as the
@@ -57,6 +62,7 @@ std::optional<FitPoints> pointsToFit(MainWindow& form) {
                 points.Y.push_back(p.Y);
             }
             points.source = QStringLiteral("точки оцифровки");
+            points.throughMap = form.neededMap().has_value();
             break;
         case MeasuredPoints::Source::None:
             break;
@@ -95,7 +101,7 @@ QString roughNumber(double value, int digits = 4) {
     return locale.toString(value, 'g', digits);
 }
 
-QString report(const MainWindow& form, const CurveFit& fit, const FitPoints& points) {
+QString report(const MainWindow& form, const CurveFit& fit, const FitPoints& points, bool inLogY) {
     constexpr int kFormOption[] = {9, 10, 11};  // the cubic, the exponential, the sine
     const int formOption = kFormOption[int(selectedCurveForm(form))];
     QString text = QStringLiteral("Кривая %1 подобрана по точкам: %2, %3.\n\n")
@@ -106,9 +112,48 @@ QString report(const MainWindow& form, const CurveFit& fit, const FitPoints& poi
         text += QStringLiteral("k%1 = %2   (стандартная ошибка %3)\n")
                     .arg(i)
                     .arg(formatDouble(k[i]), roughNumber(fit.standardError[std::size_t(i)]));
-    text += QStringLiteral("\nСКО остатков = %1\nR² = %2")
-                .arg(roughNumber(fit.rms), roughNumber(fit.rSquared, 7));
+    text += QStringLiteral("\nСКО остатков = %1%3\nR² = %2")
+                .arg(roughNumber(fit.rms), roughNumber(fit.rSquared, 7),
+                     inLogY ? QStringLiteral(" (в десятичных порядках Y: ось Y логарифмическая)")
+                            : QString());
     return text;
+}
+
+// The curve as a polyline through the calibration map, so that it lies on the scan's own curve
+// whatever the turn or the logarithmic axes: one step, the snapshot taken first as the curve
+// action takes it. It runs across the X values the picture covers, a vertex every half pixel or
+// so; where the curve has no value or leaves the picture far behind, the line breaks.
+void drawCurveThroughMap(MainWindow& form, CurveForm curve, const CurveCoefficients& k,
+                         const CalibrationMap& map) {
+    takeSnapshot(form);
+    Canvas& sheet = form.sheet()->canvas();
+    const QRectF picture(0, 0, sheet.width(), sheet.height());
+    const QRectF near =
+        picture.adjusted(-picture.width(), -picture.height(), picture.width(), picture.height());
+    double low = INFINITY, high = -INFINITY;
+    for (const QPointF corner :
+         {picture.topLeft(), picture.topRight(), picture.bottomLeft(), picture.bottomRight()}) {
+        low = std::min(low, map.scaleAt(corner).x());
+        high = std::max(high, map.scaleAt(corner).x());
+    }
+    const int steps = std::max(2, int(2 * std::hypot(picture.width(), picture.height())));
+    std::optional<QPointF> previous;
+    for (int i = 0; i <= steps; ++i) {
+        const double X = valueOfScale(low + (high - low) * i / steps, map.logX());
+        std::optional<QPointF> pixel;
+        try {
+            pixel = map.pixelAt(X, curveValue(curve, k, X));
+        } catch (const Failure&) {
+        }
+        if (pixel && !near.contains(*pixel)) pixel.reset();
+        if (pixel && previous) {
+            const QPointF a = sheet.fromDevice(previous->x(), previous->y());
+            const QPointF b = sheet.fromDevice(pixel->x(), pixel->y());
+            sheet.line(a.x(), a.y(), b.x(), b.y());
+        }
+        previous = pixel;
+    }
+    form.sheet()->refresh();
 }
 
 void message(MainWindow& form, const QString& text) {
@@ -126,7 +171,11 @@ void fitCurveAction(MainWindow& form) {
                                      "снимите их с рисунка («Сервис → Оцифровка»)."));
         return;
     }
-    const FitOutcome outcome = fitCurve(selectedCurveForm(form), points.X, points.Y);
+    // On a logarithmic Y axis every decade counts alike.
+    const bool inLogY = points.throughMap && form.neededMap()->logY();
+    const CurveForm curve = selectedCurveForm(form);
+    const FitOutcome outcome =
+        inLogY ? fitCurveInLogY(curve, points.X, points.Y) : fitCurve(curve, points.X, points.Y);
     if (!outcome.fit) {
         message(form, problemText(outcome.problem, points.X.size()));
         return;
@@ -136,8 +185,13 @@ void fitCurveAction(MainWindow& form) {
     form.text(21)->setText(formatDouble(k.k1));
     form.text(22)->setText(formatDouble(k.k2));
     form.text(23)->setText(formatDouble(k.k3));
-    drawSelectedCurve(form);
-    message(form, report(form, *outcome.fit, points));
+    if (points.throughMap) {
+        trap(form, QStringLiteral("Введите правильно данные"),
+             [&] { drawCurveThroughMap(form, curve, k, *form.neededMap()); });
+    } else {
+        drawSelectedCurve(form);
+    }
+    message(form, report(form, *outcome.fit, points, inLogY));
 }
 
 }  // namespace vemora

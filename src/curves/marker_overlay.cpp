@@ -13,6 +13,8 @@ MarkerOverlay::MarkerOverlay(PictureBox* sheet) : QWidget(sheet) {
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(sheet->rect());
     sheet->installEventFilter(this);
+    // The markers stay on their pixels when the view zooms.
+    connect(sheet, &PictureBox::zoomChanged, this, [this] { update(); });
     hide();
 }
 
@@ -34,9 +36,12 @@ void MarkerOverlay::paintEvent(QPaintEvent* event) {
     painter.setBrush(Qt::NoBrush);
     const QRect area = event->rect().adjusted(-kRadius - 2, -kRadius - 2, kRadius + 2, kRadius + 2);
     const QPen ring(Qt::white, 3.5), mark(markerColor(), 1.5);
+    const auto* sheet = static_cast<const PictureBox*>(parentWidget());
     for (const QPoint& pixel : markers_) {
-        if (!area.contains(pixel)) continue;
-        const QPointF centre(pixel.x() + 0.5, pixel.y() + 0.5);  // the middle of the pixel
+        // The middle of the widget pixels that show the pixel, whatever the zoom.
+        const QRect shown = sheet->imageToWidget(pixel);
+        if (!area.intersects(shown)) continue;
+        const QPointF centre(shown.x() + shown.width() / 2.0, shown.y() + shown.height() / 2.0);
         for (const QPen& pen : {ring, mark}) {
             painter.setPen(pen);
             painter.drawEllipse(centre, kRadius, kRadius);

@@ -225,6 +225,40 @@ CommonDialogValues getDialog(SerialReader& in) {
     return d;
 }
 
+// The calibration of a scan: each axis's clicks (place and value), the logarithmic axes and the
+// trace settings.
+void putScan(SerialWriter& out, const ScanCalibration& c) {
+    for (const auto* points : {&c.xPoints, &c.yPoints}) {
+        out.putCount(points->size());
+        for (const CalibrationPoint& p : *points) {
+            out.put(p.column);
+            out.put(p.row);
+            out.put(p.value);
+        }
+    }
+    out.putBool(c.logX);
+    out.putBool(c.logY);
+    out.put(c.trace.colourDistance);
+    out.put(c.trace.stepMm);
+}
+
+ScanCalibration getScan(SerialReader& in) {
+    ScanCalibration c;
+    for (auto* points : {&c.xPoints, &c.yPoints}) {
+        points->resize(in.getCount(24, kMostItems));
+        for (CalibrationPoint& p : *points) {
+            p.column = in.getReal();
+            p.row = in.getReal();
+            p.value = in.getReal();
+        }
+    }
+    c.logX = in.getBool();
+    c.logY = in.getBool();
+    c.trace.colourDistance = in.getReal();
+    c.trace.stepMm = in.getReal();
+    return c;
+}
+
 void putMeasured(SerialWriter& out, const MeasuredPoints& p) {
     const DataFileRecords& file = p.dataFile();
     out.putString(file.fileName);
@@ -488,14 +522,23 @@ CanvasOp getOp(SerialReader& in, PictureTable& pictures) {
 
 }  // namespace
 
+qint64 PictureTable::add(QByteArray encoded, std::size_t contentHash) {
+    const auto [from, to] = byContent_.equal_range(contentHash);
+    for (auto same = from; same != to; ++same)
+        if (encoded_[std::size_t(same->second - first_)] == encoded) return same->second;
+    encoded_.push_back(std::move(encoded));
+    const qint64 number = first_ + qint64(encoded_.size()) - 1;
+    byContent_.emplace(contentHash, number);
+    return number;
+}
+
 qint64 PictureTable::numberOf(const QImage& image) {
     if (image.isNull()) return 0;
     const auto found = numbers_.constFind(image.cacheKey());
     if (found != numbers_.constEnd()) return *found;
     SerialWriter out;
     putImage(out, image);
-    encoded_.push_back(out.bytes());
-    const qint64 number = first_ + qint64(encoded_.size()) - 1;
+    const qint64 number = add(out.bytes(), qHash(out.bytes()));
     numbers_.insert(image.cacheKey(), number);
     return number;
 }
@@ -512,8 +555,7 @@ qint64 PictureTable::numberOfPacked(const PackedImage& packed) {
     out.put<std::int32_t>(fresh.dotsPerMeterY());
     out.putCount(0);
     out.putBytes(packed.pixels);
-    encoded_.push_back(out.bytes());
-    return first_ + qint64(encoded_.size()) - 1;
+    return add(out.bytes(), qHash(out.bytes()));
 }
 
 void PictureTable::adoptEncoded(std::vector<QByteArray> encoded) {
@@ -576,6 +618,7 @@ QByteArray encodeState(const DocumentState& s, PictureTable& pictures) {
         putSettings(out, preview.settings);
     }
     putMeasured(out, s.measured);
+    putScan(out, s.scan);
     return out.bytes();
 }
 
@@ -604,6 +647,7 @@ DocumentState decodeState(const QByteArray& bytes, PictureTable& pictures) {
             damaged();
     }
     s.measured = getMeasured(in);
+    s.scan = getScan(in);
     in.expectEnd();
     return s;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <map>
 #include <vector>
 
 #include "document/document_state.h"
@@ -33,7 +34,11 @@ public:
     PackedImage packedPicture(qint64 number);
 
 private:
+    qint64 add(QByteArray encoded, std::size_t contentHash);
+
     QHash<qint64, qint64> numbers_;  // cache key -> number
+    // Pictures of the same pixels (the sheet and a snapshot taken of it) are written once.
+    std::multimap<std::size_t, qint64> byContent_;
     qint64 first_ = 1;
     std::vector<QByteArray> encoded_;
     std::vector<QImage> decoded_;

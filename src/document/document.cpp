@@ -96,17 +96,24 @@ void Document::startDone() {
     emit stepsChanged();
 }
 
+void Document::stopRecording() {
+    closeRecovery();
+    stopWatching();
+    history_.start(history_.currentState());
+    stopped_ = true;
+}
+
 void Document::actionStarted() {
-    if (depth_++ > 0) return;
+    if (stopped_ || depth_++ > 0) return;
     stateBefore_ = std::make_shared<const DocumentState>(captureState(form_));
-    opsBefore_ = record_.pendingCount();
+    opsBefore_ = record_.toldCount();
     pixelsBefore_ = history_.pixelsChanged();
 }
 
 void Document::actionEnded(const QString& name) {
-    if (depth_ == 0 || --depth_ > 0) return;
+    if (stopped_ || depth_ == 0 || --depth_ > 0) return;
     auto after = std::make_shared<const DocumentState>(captureState(form_));
-    const bool changed = record_.pendingCount() != opsBefore_ ||
+    const bool changed = record_.toldCount() != opsBefore_ ||
                          history_.pixelsChanged() != pixelsBefore_ ||
                          !sameWork(*stateBefore_, *after);
     stateBefore_.reset();

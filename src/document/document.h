@@ -33,6 +33,10 @@ public:
     void beginBlank();
     void startDone();
 
+    // From now on nothing is recorded, kept in the history or the recovery file: what the
+    // benchmarks compare the recorded work with.
+    void stopRecording();
+
     void actionStarted() override;
     void actionEnded(const QString& name) override;
     bool inAction() const { return depth_ > 0; }
@@ -107,8 +111,9 @@ private:
     History history_;
     SheetRecord record_;
     int depth_ = 0;
+    bool stopped_ = false;
     std::shared_ptr<const DocumentState> stateBefore_;
-    std::size_t opsBefore_ = 0;
+    std::uint64_t opsBefore_ = 0;
     bool pixelsBefore_ = false;
     std::uint64_t savedId_ = 0;
     QString fileName_;

@@ -353,16 +353,15 @@ void writeDocument(const QString& path, const DocumentContents& contents) {
     }
 }
 
+namespace {
+
 // What the first hundred bytes of a file say: a database of the program's, of which layout.
 struct DocumentHeader {
     bool ours = false;
     std::uint32_t schema = 0;
 };
 
-DocumentHeader readHeader(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) problem(DocumentProblem::Missing);
-    const QByteArray header = file.read(100);
+DocumentHeader readHeader(const QByteArray& header) {
     static const QByteArray kMagic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(kMagic)) return {};
     auto bigEndian = [&](int at) {
@@ -374,18 +373,55 @@ DocumentHeader readHeader(const QString& path) {
     return DocumentHeader{bigEndian(68) == std::uint32_t(kDocumentApplicationId), bigEndian(60)};
 }
 
+void checkHeader(const QByteArray& bytes) {
+    const DocumentHeader header = readHeader(bytes);
+    if (!header.ours) problem(DocumentProblem::NotADocument);
+    if (header.schema > std::uint32_t(kDocumentSchemaVersion)) problem(DocumentProblem::Newer);
+    if (header.schema < 1) problem(DocumentProblem::Damaged);
+}
+
+DocumentContents readDatabase(sqlite3* database);
+
+}  // namespace
+
 DocumentContents readDocument(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) problem(DocumentProblem::Missing);
     // A pipe or a device would never end (or never open): not a document.
     if (!S_ISREG(info.st_mode)) problem(DocumentProblem::NotADocument);
-    const DocumentHeader header = readHeader(path);
-    if (!header.ours) problem(DocumentProblem::NotADocument);
-    if (header.schema > std::uint32_t(kDocumentSchemaVersion)) problem(DocumentProblem::Newer);
-    if (header.schema < 1) problem(DocumentProblem::Damaged);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) problem(DocumentProblem::Missing);
+        checkHeader(file.read(100));
+    }
     // From here on the file says it is a document: whatever fails means it is damaged.
     Connection db;
     if (db.open(path, SQLITE_OPEN_READONLY) != SQLITE_OK) problem(DocumentProblem::Damaged);
+    return readDatabase(db.get());
+}
+
+DocumentContents readDocumentBytes(const QByteArray& bytes) {
+    checkHeader(bytes.left(100));
+    Connection db;
+    if (db.open(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE) != SQLITE_OK)
+        problem(DocumentProblem::OutOfMemory);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(bytes.size())));
+    if (copy == nullptr) problem(DocumentProblem::OutOfMemory);
+    std::memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
+    if (sqlite3_deserialize(db.get(), "main", copy, bytes.size(), bytes.size(),
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) !=
+        SQLITE_OK)
+        problem(DocumentProblem::Damaged);
+    return readDatabase(db.get());
+}
+
+namespace {
+
+DocumentContents readDatabase(sqlite3* database) {
+    struct {
+        sqlite3* get() const { return handle; }
+        sqlite3* handle;
+    } db{database};
     return guarded([&] {
         QSet<QString> tables;
         {
@@ -396,14 +432,18 @@ DocumentContents readDocument(const QString& path) {
 
         PictureTable pictures;
         {
+            // Pictures numbered from 1 without a gap, each in parts numbered from 0.
             std::vector<QByteArray> encoded;
+            qint64 nextPart = 0;
             Statement rows(db.get(), "SELECT id, part, data FROM pictures ORDER BY id, part");
             while (rows.next()) {
                 const qint64 id = rows.integer(0), part = rows.integer(1);
                 if (id == qint64(encoded.size()) + 1 && part == 0) {
                     encoded.push_back(rows.blob(2));
-                } else if (id == qint64(encoded.size()) && part > 0) {
+                    nextPart = 1;
+                } else if (!encoded.empty() && id == qint64(encoded.size()) && part == nextPart) {
                     encoded.back().append(rows.blob(2));
+                    ++nextPart;
                 } else {
                     problem(DocumentProblem::Damaged);
                 }
@@ -498,6 +538,8 @@ DocumentContents readDocument(const QString& path) {
         return contents;
     });
 }
+
+}  // namespace
 
 struct DocumentJournalFile::Database {
     Connection db;

@@ -54,6 +54,8 @@ void writeDocument(const QString& path, const DocumentContents& contents);
 
 // Reads a document; throws DocumentError.
 DocumentContents readDocument(const QString& path);
+// The same from the file's bytes in memory.
+DocumentContents readDocumentBytes(const QByteArray& bytes);
 
 // A file being written step by step (the recovery file): the record's beginning once, then each
 // step as it is done, the position as it moves. A crash loses at most the step being written.

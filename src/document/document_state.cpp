@@ -1,126 +1,8 @@
 #include "document/document_state.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
-
-#include "image/picture_window.h"
-#include "sheet/main_window.h"
+#include <tuple>
 
 namespace vemora {
-
-namespace {
-
-CommonDialogValues captureDialog(const CommonDialog& cd) {
-    return CommonDialogValues{cd.cancelError,   cd.filter,   cd.filterIndex, cd.initDir,
-                              cd.fileName,      cd.flags,    cd.color,       cd.fontName,
-                              cd.fontSize,      cd.fontBold, cd.fontItalic,  cd.fontUnderline,
-                              cd.fontStrikethru};
-}
-
-void restoreDialog(CommonDialog& cd, const CommonDialogValues& v) {
-    cd.cancelError = v.cancelError;
-    cd.filter = v.filter;
-    cd.filterIndex = v.filterIndex;
-    cd.initDir = v.initDir;
-    cd.fileName = v.fileName;
-    cd.flags = v.flags;
-    cd.color = v.color;
-    cd.fontName = v.fontName;
-    cd.fontSize = v.fontSize;
-    cd.fontBold = v.fontBold;
-    cd.fontItalic = v.fontItalic;
-    cd.fontUnderline = v.fontUnderline;
-    cd.fontStrikethru = v.fontStrikethru;
-}
-
-// A scroll bar's maximum and value put back without telling its handler.
-void setBarQuietly(QScrollBar* bar, int maximum, std::optional<int> value = {}) {
-    const QSignalBlocker quiet(bar);
-    bar->setMaximum(maximum);
-    if (value) bar->setValue(*value);
-}
-
-}  // namespace
-
-DocumentState captureState(MainWindow& form) {
-    DocumentState state;
-    state.sheet = form.state();
-    state.module = form.module();
-    state.cd1 = captureDialog(form.cd1());
-    for (int n = 1; n < int(state.texts.size()); ++n)
-        if (QLineEdit* box = form.text(n)) state.texts[std::size_t(n)] = box->text();
-    for (int n = 1; n < int(state.checks.size()); ++n)
-        if (QCheckBox* box = form.check(n)) state.checks[std::size_t(n)] = box->isChecked();
-    for (int n = 1; n < int(state.options.size()); ++n)
-        if (QRadioButton* option = form.option(n))
-            state.options[std::size_t(n)] = option->isChecked();
-    state.penWidthBar = form.hScroll(1)->value();
-    state.pointSizeBar = form.hScroll(2)->value();
-    state.sheetRowsBar = form.vsbScroll()->maximum();
-    state.sheetColumnsBar = form.hsbScroll()->maximum();
-    if (form.frmCopyLoaded()) {
-        PictureWindow& copy = form.frmCopy();
-        state.snapshotRowsBar = copy.vsbScroll()->maximum();
-        state.snapshotColumnsBar = copy.hsbScroll()->maximum();
-        state.snapshotSettings = copy.picMain()->canvas().settings();
-    }
-    state.labelColor = form.text(18)->palette().color(QPalette::Text);
-    state.labelFont = form.text(18)->font();
-    state.sheetSettings = form.sheet()->canvas().settings();
-    for (const int n : kPreviewPictures) {
-        const Canvas& preview = form.picture(n)->canvas();
-        state.previews[std::size_t(n)] = PreviewPicture{preview.shareContent(), preview.settings()};
-    }
-    state.measured = form.measuredPoints();
-    return state;
-}
-
-void restoreState(MainWindow& form, const DocumentState& state) {
-    void* fragmentWindow = form.state().fragmentWindow;  // a window of this run, not of the work
-    form.state() = state.sheet;
-    form.state().fragmentWindow = fragmentWindow;
-    form.module() = state.module;
-    restoreDialog(form.cd1(), state.cd1);
-    for (int n = 1; n < int(state.texts.size()); ++n)
-        if (QLineEdit* box = form.text(n); box && box->text() != state.texts[std::size_t(n)])
-            box->setText(state.texts[std::size_t(n)]);
-    for (int n = 1; n < int(state.checks.size()); ++n)
-        if (QCheckBox* box = form.check(n)) box->setChecked(state.checks[std::size_t(n)]);
-    for (int n = 1; n < int(state.options.size()); ++n)
-        if (QRadioButton* option = form.option(n); option && state.options[std::size_t(n)])
-            option->setChecked(true);
-    setBarQuietly(form.hScroll(1), form.hScroll(1)->maximum(), state.penWidthBar);
-    setBarQuietly(form.hScroll(2), form.hScroll(2)->maximum(), state.pointSizeBar);
-    // The sheet's bars keep the view where it is, within the ranges the state gives.
-    form.vsbScroll()->setMaximum(state.sheetRowsBar);
-    form.hsbScroll()->setMaximum(state.sheetColumnsBar);
-    if (form.frmCopyLoaded()) {
-        PictureWindow& copy = form.frmCopy();
-        setBarQuietly(copy.vsbScroll(), state.snapshotRowsBar);
-        setBarQuietly(copy.hsbScroll(), state.snapshotColumnsBar);
-        copy.picMain()->canvas().applySettings(state.snapshotSettings);
-        copy.picMain()->syncToCanvas();
-    }
-    QPalette palette = form.text(18)->palette();
-    palette.setColor(QPalette::Text, state.labelColor);
-    form.text(18)->setPalette(palette);
-    form.text(18)->setFont(state.labelFont);
-    form.sheet()->canvas().applySettings(state.sheetSettings);
-    form.sheet()->syncToCanvas();
-    for (const int n : kPreviewPictures) {
-        const PreviewPicture& saved = state.previews[std::size_t(n)];
-        if (saved.content.image.isNull()) continue;
-        Canvas& preview = form.picture(n)->canvas();
-        CanvasContent content = saved.content;
-        preview.exchangeContent(content);
-        preview.applySettings(saved.settings);
-    }
-    form.measuredPoints() = state.measured;
-    form.setCaption(MainWindow::kCaption);
-}
 
 bool sameWork(const DocumentState& a, const DocumentState& b) {
     auto work = [](const DocumentState& s) {
@@ -146,7 +28,7 @@ bool sameWork(const DocumentState& a, const DocumentState& b) {
            a.sheetColumnsBar == b.sheetColumnsBar && a.snapshotRowsBar == b.snapshotRowsBar &&
            a.snapshotColumnsBar == b.snapshotColumnsBar && a.labelColor == b.labelColor &&
            a.labelFont == b.labelFont && a.sheetSettings == b.sheetSettings &&
-           a.snapshotSettings == b.snapshotSettings && a.measured == b.measured;
+           a.snapshotSettings == b.snapshotSettings && a.measured == b.measured && a.scan == b.scan;
 }
 
 }  // namespace vemora

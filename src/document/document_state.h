@@ -6,6 +6,7 @@
 #include <array>
 
 #include "image/canvas.h"
+#include "scan/scan_calibration.h"
 #include "sheet/measured_points.h"
 #include "sheet/sheet_state.h"
 
@@ -37,7 +38,7 @@ struct PreviewPicture {
 // Everything of the window that a step of the history brings back, apart from the pixels of the
 // sheet and the snapshot: the shared record and module values, the common dialog, every box,
 // tick, option and scroll bar of the panel, the pens of the sheet and the snapshot, the previews,
-// and the points of the service tools. Pictures are shared, not copied.
+// the points of the service tools and the calibration of a scan. Pictures are shared, not copied.
 struct DocumentState {
     SheetState sheet;
     ModuleValues module;
@@ -53,6 +54,7 @@ struct DocumentState {
     CanvasSettings sheetSettings, snapshotSettings;
     std::array<PreviewPicture, 5> previews;  // Picture1, Picture3, Picture4 by number
     MeasuredPoints measured;
+    ScanCalibration scan;  // the calibration's clicks, logarithmic axes and trace settings
 };
 
 // The numbers of the preview pictures.

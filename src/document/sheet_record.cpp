@@ -14,8 +14,46 @@ void SheetRecord::begin(std::vector<RecordedCanvas> canvases) {
     complete_ = true;
 }
 
+namespace {
+
+// Ops whose whole effect a later copy of another canvas's pixels takes away: what they drew, and
+// the size and background picture they gave. (Text moves the current position and a background
+// colour stays for later clearing: both outlive the copy.)
+bool coveredByCopy(const CanvasOp& op) {
+    return drawsPixels(op) && !std::holds_alternative<op::Print>(op) &&
+           !std::holds_alternative<op::SetBackColor>(op);
+}
+
+}  // namespace
+
+void SheetRecord::dropCovered(int canvas) {
+    // Back from the end of what this step told: a rubber band drawn and taken back by the next
+    // move leaves nothing in the record. Stops where another canvas read this one's pixels.
+    std::size_t keep = pending_.size();
+    std::vector<bool> drop(pending_.size(), false);
+    bool any = false;
+    while (keep > 0) {
+        const RecordedOp& earlier = pending_[keep - 1];
+        const auto* copy = std::get_if<op::AssignCanvas>(&earlier.op);
+        if (copy != nullptr && copy->source == canvas && earlier.canvas != canvas) break;
+        if (earlier.canvas == canvas && coveredByCopy(earlier.op)) {
+            drop[keep - 1] = true;
+            any = true;
+        }
+        --keep;
+    }
+    if (!any) return;
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < pending_.size(); ++from)
+        if (!drop[from]) pending_[to++] = std::move(pending_[from]);
+    pending_.resize(to);
+}
+
 void SheetRecord::record(int canvas, CanvasOp&& op) noexcept {
+    ++told_;
     try {
+        if (const auto* copy = std::get_if<op::AssignCanvas>(&op); copy && copy->source != canvas)
+            dropCovered(canvas);
         pending_.push_back(RecordedOp{canvas, std::move(op)});
     } catch (...) {
         complete_ = false;

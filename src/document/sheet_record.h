@@ -49,8 +49,8 @@ public:
     void record(int canvas, CanvasOp&& op) noexcept override;
     void lost(int canvas) noexcept override;
 
-    // Ops told since the last step.
-    std::size_t pendingCount() const { return pending_.size(); }
+    // How many ops were ever told (pending ones may be dropped when a later copy covers them).
+    std::uint64_t toldCount() const { return told_; }
     // The ops told since the last step become a step after the steps done; the steps ahead of
     // it are dropped.
     void addStep(const QString& name, std::shared_ptr<const DocumentState> state);
@@ -75,11 +75,14 @@ public:
                bool complete);
 
 private:
+    void dropCovered(int canvas);
+
     std::vector<RecordedCanvas> beginning_;
     std::vector<RecordStep> steps_;
     std::vector<RecordedOp> pending_;
     int position_ = 0;
     bool complete_ = true;
+    std::uint64_t told_ = 0;
 };
 
 // Plays steps [0, count) of a record on fresh canvases and gives them by number.

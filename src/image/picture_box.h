@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "image/canvas.h"
+#include "image/zoom.h"
 
 namespace vemora {
 
@@ -11,8 +12,16 @@ namespace vemora {
 // at a move the set of buttons held.
 enum MouseButtons : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
+class ReducedCopy;
+
 // A picture control: a widget showing a Canvas pixel for pixel. Its widget pixel (0, 0) is the
 // image's pixel (0, 0), and the widget is exactly as large as the image.
+//
+// The view may be zoomed (the image stays what it is): at zoom z the widget is z times the
+// image's size and its pixel (x, y) shows, and takes the mouse for, image pixel
+// (floor(x / z), floor(y / z)). Above true size each image pixel is a block of z x z widget
+// pixels; below it each widget pixel is the average of the 1/z x 1/z image pixels it stands for,
+// taken from a reduced copy that follows the canvas's changes.
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -40,10 +49,22 @@ public:
     void syncToCanvas() { syncWidgetSize(); }
     void refresh();  // show the image now
 
+    Zoom zoom() const { return zoom_; }
+    void setZoom(Zoom zoom);
+    // At 4 and more widget pixels an image pixel, a thin line between the image's pixels.
+    bool pixelGrid() const { return pixelGrid_; }
+    void setPixelGrid(bool on);
+    // Widget place -> image pixel place, the place a mouse event there reports: at true size
+    // the place itself; otherwise the top-left corner of the image pixel shown there.
+    QPointF widgetToImage(const QPointF& widgetPos) const;
+    // The widget pixels that show an image pixel.
+    QRect imageToWidget(QPoint imagePixel) const;
+
 signals:
     void mousePressed(int button, int shift, float x, float y);
     void mouseMoved(int button, int shift, float x, float y);
     void mouseReleased(int button, int shift, float x, float y);
+    void zoomChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,10 +77,16 @@ private:
     void flushDirty();
     void syncWidgetSize();
     QPointF userPoint(const QPointF& widgetPos) const;
+    void paintMagnified(QPainter& painter, const QRect& area);
+    void paintReduced(QPainter& painter, const QRect& area);
 
     std::unique_ptr<Canvas> canvas_;
     bool autoSize_ = false;
-    QRect dirty_;  // changed since the last repaint was asked for
+    QRect dirty_;  // changed since the last repaint was asked for (image pixels)
+    Zoom zoom_;
+    bool pixelGrid_ = false;
+    std::unique_ptr<ReducedCopy> reduced_;  // below true size
+    QImage magnified_;                      // above true size: the area being painted
 };
 
 }  // namespace vemora

@@ -23,7 +23,7 @@ const QString kPrintFailed = QStringLiteral("Ошибка печати");
 // The name for an export, from a save dialog with its own filter that starts in the folder of
 // the last file chosen. A name typed without an extension gets the format's own.
 std::optional<QString> askExportName(MainWindow& form, const char* filter, const QString& suffix) {
-    form.module().msgText = QString::fromLatin1(filter);
+    form.module().msgText = QString::fromUtf8(filter);
     prepareFileDialog(form);
     CommonDialog& cd1 = form.cd1();
     cd1.cancelError = false;

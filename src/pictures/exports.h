@@ -39,8 +39,8 @@ void exportSvgAction(MainWindow& form, SheetOutput& output);
 // the user is told before a sheet larger than the printable area goes to several pages.
 void printAction(MainWindow& form, SheetOutput& output);
 
-inline constexpr const char* kPngFilter = "PNG Files (*.png)|*.png|";
-inline constexpr const char* kPdfFilter = "PDF Files (*.pdf)|*.pdf|";
-inline constexpr const char* kSvgFilter = "SVG Files (*.svg)|*.svg|";
+inline constexpr const char* kPngFilter = "Файлы PNG (*.png)|*.png|";
+inline constexpr const char* kPdfFilter = "Файлы PDF (*.pdf)|*.pdf|";
+inline constexpr const char* kSvgFilter = "Файлы SVG (*.svg)|*.svg|";
 
 }  // namespace vemora

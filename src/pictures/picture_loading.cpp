@@ -8,6 +8,7 @@
 #include "image/picture_window.h"
 #include "pictures/resample_picture.h"
 #include "platform/numbers.h"
+#include "sheet/calibration_parameters.h"
 #include "sheet/file_dialog.h"
 #include "sheet/grid.h"
 #include "sheet/main_window.h"
@@ -74,6 +75,7 @@ void loadOntoSheet(MainWindow& form) {
     copy.hsbScroll()->setMaximum(toInt16(m.picW));
     takeSnapshot(form);
     form.measuredPoints().pictureFile = s.fileName;
+    forgetCalibrationClicks(form);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -63,6 +64,10 @@ public:
     // The density of a picture export in dots per inch, starting from proposed; the answer 0
     // means "как на экране", the sheet's own pixels. nullopt: cancelled.
     virtual std::optional<double> chooseExportDpi(double /*proposed*/) { return std::nullopt; }
+    // The next askText places its window so that this area of the screen (global pixels) stays
+    // in view: the place the user just clicked and what is written around it. Dialogs that
+    // place no window may ignore it.
+    virtual void keepUncovered(const QRect& /*screenArea*/) {}
 };
 
 }  // namespace vemora

@@ -16,7 +16,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "platform/screen_scale_dialog.h"
 #include "platform/trap.h"
@@ -244,12 +246,55 @@ std::optional<double> QtDialogs::chooseExportDpi(double proposed) {
     }
 }
 
+QPoint placeAwayFrom(QSize window, const QRect& area, const QRect& screen) {
+    constexpr int kGap = 8;
+    auto clamp = [&](QPoint p) {
+        p.setX(std::clamp(p.x(), screen.left(),
+                          std::max(screen.left(), screen.right() + 1 - window.width())));
+        p.setY(std::clamp(p.y(), screen.top(),
+                          std::max(screen.top(), screen.bottom() + 1 - window.height())));
+        return p;
+    };
+    const int besideY = area.center().y() - window.height() / 2;
+    const int overX = area.center().x() - window.width() / 2;
+    const QPoint sides[] = {
+        {area.right() + 1 + kGap, besideY},              // right
+        {area.left() - kGap - window.width(), besideY},  // left
+        {overX, area.bottom() + 1 + kGap},               // below
+        {overX, area.top() - kGap - window.height()},    // above
+    };
+    QPoint best;
+    qint64 leastCovered = -1;
+    for (const QPoint& side : sides) {
+        const QPoint place = clamp(side);
+        const QRect covered = QRect(place, window).intersected(area);
+        const qint64 pixels = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (pixels == 0) return place;
+        if (leastCovered < 0 || pixels < leastCovered) {
+            leastCovered = pixels;
+            best = place;
+        }
+    }
+    return best;
+}
+
 std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& initial) {
     const Asking asking;
     QInputDialog dialog(parent_);
     dialog.setWindowTitle(kMessageTitle);
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
+    const QRect uncovered = std::exchange(uncovered_, QRect());
+    if (!uncovered.isEmpty()) {
+        dialog.adjustSize();
+        const QScreen* screen = QGuiApplication::screenAt(uncovered.center());
+        if (!screen) screen = dialog.screen();
+        // The frame the window system adds is not known before the window shows: room for a
+        // title bar is left on every side.
+        constexpr int kFrame = 32;
+        const QSize framed = dialog.size() + QSize(kFrame, kFrame);
+        dialog.move(placeAwayFrom(framed, uncovered, screen->availableGeometry()));
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }

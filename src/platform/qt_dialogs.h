@@ -21,10 +21,17 @@ public:
     bool choosePrinter(QPrinter& printer) override;
     std::optional<QString> askText(const QString& prompt, const QString& initial) override;
     std::optional<double> chooseExportDpi(double proposed) override;
+    void keepUncovered(const QRect& screenArea) override { uncovered_ = screenArea; }
 
 private:
     QPointer<QWidget> parent_;
+    QRect uncovered_;  // for the next askText; empty: the dialog goes where it goes
 };
+
+// Where a window of this size goes on the screen so that it leaves area uncovered: beside it
+// (right, left), else below or above it, vertically or horizontally centred on it and kept on
+// the screen. When no side has room, the side that covers the least of it.
+QPoint placeAwayFrom(QSize window, const QRect& area, const QRect& screen);
 
 // "Desc|pattern|Desc|pattern|" -> Qt's name filters, "Desc (pattern)". Patterns separated by
 // ';' become blank-separated, and "*.*" becomes "*" (every file). An odd trailing item is ignored.
@@ -41,7 +48,7 @@ QStringList offeredNameFilters(const FileDialogRequest& request);
 std::optional<double> parseExportDpi(const QString& answer);
 extern const QString kAsOnScreen;
 
-// The suffix of a filter's first pattern ("CSV Files (*.csv)" -> "csv"); empty for "*.*" or
+// The suffix of a filter's first pattern ("Файлы CSV (*.csv)" -> "csv"); empty for "*.*" or
 // none.
 QString filterSuffix(const QString& qtNameFilter);
 

@@ -17,32 +17,23 @@ std::optional<CalibrationProblem> axisProblem(const AxisClick& first, const Axis
     return std::nullopt;
 }
 
-struct AxisFit {
-    float scale = 0, low = 0, high = 0;
-    float nearMargin = 0, farMargin = 0;
-};
-
-// One axis: the scale in world units per cm through the two clicks, the range, and the
-// margins before and after the plot area. The margin is placed with the scale as stored, so
-// that both clicks land as close to their values as the rounding of the boxes allows.
-AxisFit fitAxis(const std::array<AxisClick, 2>& clicks, float typedLow, float typedHigh,
-                double sheetExtentCm) {
+// The margins before and after the plot range low..high, with the scale as stored.
+AxisPlacement marginsFor(const std::array<AxisClick, 2>& clicks, double scale, float low,
+                         float high, double sheetExtentCm) {
     const AxisClick& a = clicks[0];
     const AxisClick& b = clicks[1];
-    AxisFit fit;
-    fit.scale = asStoredInBox(checkedDiv(b.value - a.value, b.sheet - a.sheet));
-    const double lowValue = std::min(a.value, b.value), highValue = std::max(a.value, b.value);
-    const bool rangeHolds = typedLow <= lowValue && highValue <= typedHigh;
-    fit.low = rangeHolds ? typedLow : asStoredInBox(lowValue);
-    fit.high = rangeHolds ? typedHigh : asStoredInBox(highValue);
-    const double scale = fit.scale, low = fit.low;
+    AxisPlacement placement{low, high, 0, 0};
     const double margin = ((a.sheet - checkedDiv(a.value - low, scale)) +
                            (b.sheet - checkedDiv(b.value - low, scale))) /
                           2;
-    fit.nearMargin = asStoredInBox(margin);
-    const double plotCm = checkedDiv(double(fit.high) - low, scale);
-    fit.farMargin = asStoredInBox(sheetExtentCm - double(fit.nearMargin) - plotCm);
-    return fit;
+    placement.nearMargin = asStoredInBox(margin);
+    const double plotCm = checkedDiv(double(high) - low, scale);
+    placement.farMargin = asStoredInBox(sheetExtentCm - double(placement.nearMargin) - plotCm);
+    return placement;
+}
+
+bool onSheet(float margin, double sheetExtentCm) {
+    return margin >= 0 && margin <= sheetExtentCm;
 }
 
 }  // namespace
@@ -57,6 +48,19 @@ std::optional<CalibrationProblem> yAxisProblem(const AxisClick& first, const Axi
                        CalibrationProblem::EqualYValues);
 }
 
+AxisPlacement placeAxisRange(const std::array<AxisClick, 2>& clicks, float scale, float typedLow,
+                             float typedHigh, double sheetExtentCm) {
+    const double lowValue = std::min(clicks[0].value, clicks[1].value);
+    const double highValue = std::max(clicks[0].value, clicks[1].value);
+    if (typedLow <= lowValue && highValue <= typedHigh) {
+        const AxisPlacement typed = marginsFor(clicks, scale, typedLow, typedHigh, sheetExtentCm);
+        if (onSheet(typed.nearMargin, sheetExtentCm) && onSheet(typed.farMargin, sheetExtentCm))
+            return typed;
+    }
+    return marginsFor(clicks, scale, asStoredInBox(lowValue), asStoredInBox(highValue),
+                      sheetExtentCm);
+}
+
 float asStoredInBox(double value) {
     return parseSingle(formatSingle(toSingle(value)));
 }
@@ -64,15 +68,20 @@ float asStoredInBox(double value) {
 Calibration solveCalibration(const CalibrationInput& in) {
     if (xAxisProblem(in.xAxis[0], in.xAxis[1]) || yAxisProblem(in.yAxis[0], in.yAxis[1]))
         throw Failure(QStringLiteral("the clicks cannot calibrate an axis"));
-    const AxisFit x = fitAxis(in.xAxis, in.Xmin, in.Xmax, in.sheetWidthCm);
-    const AxisFit y = fitAxis(in.yAxis, in.Ymin, in.Ymax, in.sheetHeightCm);
+    // The scale through the two clicks, as its box will hold it.
+    auto scale = [](const std::array<AxisClick, 2>& clicks) {
+        return asStoredInBox(
+            checkedDiv(clicks[1].value - clicks[0].value, clicks[1].sheet - clicks[0].sheet));
+    };
     Calibration c;
-    c.MX = x.scale;
+    c.MX = scale(in.xAxis);
+    c.MY = scale(in.yAxis);
+    const AxisPlacement x = placeAxisRange(in.xAxis, c.MX, in.Xmin, in.Xmax, in.sheetWidthCm);
+    const AxisPlacement y = placeAxisRange(in.yAxis, c.MY, in.Ymin, in.Ymax, in.sheetHeightCm);
     c.Xmin = x.low;
     c.Xmax = x.high;
     c.marginLeft = x.nearMargin;
     c.marginRight = x.farMargin;
-    c.MY = y.scale;
     c.Ymin = y.low;
     c.Ymax = y.high;
     c.marginBottom = y.nearMargin;

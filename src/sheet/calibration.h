@@ -23,8 +23,8 @@ struct CalibrationInput {
 };
 
 // The sheet parameters that make a press on each click's pixel give its value: the scales,
-// the four margins and the plot range (as typed, or the clicked values where the typed range
-// does not hold them). Each is rounded as its box will hold it.
+// the four margins and the plot range (placeAxisRange). Each is rounded as its box will hold
+// it.
 struct Calibration {
     float MX = 0, MY = 0;
     float marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
@@ -37,6 +37,23 @@ enum class CalibrationProblem {
     EqualXValues,  // the two X values equal
     EqualYValues,
 };
+
+// Where an axis's plot range lies on the sheet: the range and the margins before it (left of
+// Xmin, below Ymin) and after it, in cm, each rounded as its box will hold it.
+struct AxisPlacement {
+    float low = 0, high = 0;
+    float nearMargin = 0, farMargin = 0;
+};
+
+// The plot range of an axis through its two clicks at the given scale (world units per cm).
+// The range typed stays when it holds both clicked values and the margins that follow from it
+// both lie within 0 .. the sheet's extent, so that the plot area lies on the sheet: then it is
+// the graph's own range. Otherwise the typed range has nothing to do with the picture, and the
+// range becomes the span of the clicked values, its margins running from the sheet's edges to
+// those clicks. The near margin puts each click as close to its value as the rounding of the
+// boxes allows (the mean over both clicks).
+AxisPlacement placeAxisRange(const std::array<AxisClick, 2>& clicks, float scale, float typedLow,
+                             float typedHigh, double sheetExtentCm);
 
 // Nothing when the two clicks of an axis can calibrate it.
 std::optional<CalibrationProblem> xAxisProblem(const AxisClick& first, const AxisClick& second);

@@ -2,91 +2,86 @@
 
 #include <QLineEdit>
 #include <QLocale>
-#include <array>
+#include <QStringList>
+#include <cmath>
 #include <limits>
 #include <optional>
 
 #include "platform/numbers.h"
-#include "sheet/calibration.h"
-#include "sheet/conversions.h"
+#include "scan/calibration_map.h"
+#include "sheet/calibration_parameters.h"
 #include "sheet/main_window.h"
-#include "sheet/sheet_params.h"
 
 namespace vemora {
 
 namespace {
 
-const QString kEnterDataCorrectly = QStringLiteral("Введите правильно данные");
+// A click's residual above this many pixels is named in the status line.
+constexpr double kNamedResidualPx = 3;
 
-// The four clicks in their order, with the box whose value each proposes.
+// Screen pixels around a clicked tick that the value question leaves in view: the tick's label
+// and the next ones.
+constexpr int kLabelRoom = 80;
+
+// The four clicks every calibration has, in their order, with the box whose value each proposes.
 struct ClickStep {
     const char* status;
-    const char* prompt;
     int proposedBox;
 };
-const std::array<ClickStep, 4> kSteps{{
-    {"Калибровка: щёлкните на оси X первую точку с известным значением X (точка 1 из 4). "
-     "Esc — отмена.",
-     "Значение X в точке 1 на оси X:", 1},
-    {"Калибровка: щёлкните на оси X вторую точку, подальше от первой (точка 2 из 4). "
-     "Esc — отмена.",
-     "Значение X в точке 2 на оси X:", 2},
-    {"Калибровка: щёлкните на оси Y первую точку с известным значением Y (точка 3 из 4). "
-     "Esc — отмена.",
-     "Значение Y в точке 3 на оси Y:", 14},
-    {"Калибровка: щёлкните на оси Y вторую точку, подальше от первой (точка 4 из 4). "
-     "Esc — отмена.",
-     "Значение Y в точке 4 на оси Y:", 15},
-}};
-
-QString problemText(CalibrationProblem problem) {
-    switch (problem) {
-        case CalibrationProblem::SameColumn:
-            return QStringLiteral(
-                "Обе точки оси X лежат в одном столбце пикселей: по ним нельзя найти масштаб. "
-                "Щёлкните вторую точку оси X подальше от первой.");
-        case CalibrationProblem::SameRow:
-            return QStringLiteral(
-                "Обе точки оси Y лежат в одной строке пикселей: по ним нельзя найти масштаб. "
-                "Щёлкните вторую точку оси Y подальше от первой.");
-        case CalibrationProblem::EqualXValues:
-            return QStringLiteral("Значения X обеих точек равны: введите разные значения.");
-        case CalibrationProblem::EqualYValues:
-            return QStringLiteral("Значения Y обеих точек равны: введите разные значения.");
-    }
-    return QString();
-}
+const ClickStep kSteps[4] = {
+    {"Калибровка: щёлкните на оси X первую точку с известным значением X (точка 1 из 4).", 1},
+    {"Калибровка: щёлкните на оси X вторую точку, подальше от первой (точка 2 из 4).", 2},
+    {"Калибровка: щёлкните на оси Y первую точку с известным значением Y (точка 3 из 4).", 14},
+    {"Калибровка: щёлкните на оси Y вторую точку, подальше от первой (точка 4 из 4).", 15},
+};
+const char* const kKeys = " Shift+щелчок — ещё одна точка этой оси. Esc — отмена.";
 
 class CalibrationMode : public SheetMode {
 public:
-    explicit CalibrationMode(MainWindow& form) : form_(form) {}
+    explicit CalibrationMode(MainWindow& form) : form_(form), draft_(form.scanCalibration()) {
+        draft_.xPoints.clear();
+        draft_.yPoints.clear();
+    }
 
-    void started() override { form_.setStatusMessage(QString::fromUtf8(kSteps[0].status)); }
+    void started() override { showStatus(); }
 
-    void leftPressed(float x, float y) override {
-        const bool xAxis = step_ < 2;
-        const QPoint pixel = pixelUnder(form_.sheet()->canvas(), x, y);
-        AxisClick click;
-        click.sheet = xAxis ? x : y;
-        click.pixel = xAxis ? pixel.x() : pixel.y();
-        click.value = std::numeric_limits<double>::quiet_NaN();  // asked below
-        if (const auto problem = pairProblem(click)) {
-            message(problemText(*problem));
+    // A plain click ends its axis once the axis has two points with it; a Shift+click adds a
+    // point and the axis goes on.
+    void leftPressed(float x, float y, int shift) override {
+        // The logarithmic axes may be set while the clicks go on.
+        draft_.logX = form_.scanCalibration().logX;
+        draft_.logY = form_.scanCalibration().logY;
+        const QPointF place = form_.sheet()->canvas().toDevice(x, y);
+        if (!form_.sheet()->canvas().image().rect().contains(
+                QPoint(int(std::floor(place.x())), int(std::floor(place.y()))))) {
+            message(QStringLiteral("Щелчок вне рисунка: щёлкните точку оси на самом рисунке."));
             return;
         }
-        const std::optional<double> value = askValue(click);
+        CalibrationPoint click{place.x(), place.y(), std::numeric_limits<double>::quiet_NaN()};
+        const bool last = !(shift & 1) && !points().empty();
+        if (const auto fault = placementFault(points(), click, axis(), last)) {
+            message(axisFaultText(axis(), *fault, draft_));
+            return;
+        }
+        if (last && axis() == ScanAxis::Y && yAxisTooClose(click)) {
+            message(axesTooCloseText());
+            return;
+        }
+        const std::optional<double> value = askValue(click, last);
         if (!value) {
             finish();
             return;
         }
         click.value = *value;
-        clicks_[std::size_t(step_)] = click;
-        if (++step_ < int(kSteps.size())) {
-            form_.setStatusMessage(QString::fromUtf8(kSteps[std::size_t(step_)].status));
+        points().push_back(click);
+        if (last && axis() == ScanAxis::X) {
+            xDone_ = true;
+        } else if (last) {
+            applied_ = applyCalibration(form_, draft_);
+            finish();
             return;
         }
-        applied_ = apply();
-        finish();
+        showStatus();
     }
 
     bool wantsKey(int key) const override { return key == Qt::Key_Escape; }
@@ -99,21 +94,34 @@ public:
     }
 
 private:
-    // What is wrong with this click as the second of its axis (nothing for a first click).
-    std::optional<CalibrationProblem> pairProblem(const AxisClick& click) const {
-        if (step_ % 2 == 0) return std::nullopt;
-        const AxisClick& first = clicks_[std::size_t(step_ - 1)];
-        return step_ < 2 ? xAxisProblem(first, click) : yAxisProblem(first, click);
+    ScanAxis axis() const { return xDone_ ? ScanAxis::Y : ScanAxis::X; }
+    bool logarithmic() const { return xDone_ ? draft_.logY : draft_.logX; }
+    std::vector<CalibrationPoint>& points() { return xDone_ ? draft_.yPoints : draft_.xPoints; }
+
+    bool yAxisTooClose(const CalibrationPoint& click) {
+        std::vector<CalibrationPoint> y = draft_.yPoints;
+        y.push_back(click);
+        const std::optional<QPointF> xDirection = lineDirection(draft_.xPoints);
+        const std::optional<QPointF> yDirection = lineDirection(y);
+        return xDirection && yDirection && axesTooClose(*xDirection, *yDirection);
     }
 
-    // The value of the click, asked until it is a number that suits the click; nothing when the
-    // user cancels.
-    std::optional<double> askValue(AxisClick click) {
-        const ClickStep& step = kSteps[std::size_t(step_)];
-        QString text = form_.text(step.proposedBox)->text();
+    // The value of the click, asked until it is a number that suits its axis; nothing when the
+    // user cancels. The question leaves the clicked place and the labels around it in view.
+    std::optional<double> askValue(CalibrationPoint click, bool last) {
+        const QString name = axis() == ScanAxis::X ? QStringLiteral("X") : QStringLiteral("Y");
+        const int number = int(points().size()) + 1;
+        const QString prompt =
+            QStringLiteral("Значение %1 в точке %2 на оси %1:").arg(name).arg(number);
+        QString text = proposedValue();
+        const PictureBox& sheet = *form_.sheet();
+        const QPoint pixel(int(std::floor(click.column)), int(std::floor(click.row)));
+        const QPoint clicked = sheet.mapToGlobal(sheet.imageToWidget(pixel).center());
+        const QRect labels(clicked - QPoint(kLabelRoom, kLabelRoom),
+                           QSize(2 * kLabelRoom + 1, 2 * kLabelRoom + 1));
         while (true) {
-            const std::optional<QString> answer =
-                form_.dialogs().askText(QString::fromUtf8(step.prompt), text);
+            form_.dialogs().keepUncovered(labels);
+            const std::optional<QString> answer = form_.dialogs().askText(prompt, text);
             if (!answer) return std::nullopt;
             text = *answer;
             try {
@@ -123,61 +131,65 @@ private:
                             .arg(text.trimmed(), QLocale().toString(2.5)));
                 continue;
             }
-            if (const auto problem = pairProblem(click)) {
-                message(problemText(*problem));
+            std::vector<CalibrationPoint> withClick = points();
+            withClick.push_back(click);
+            std::optional<AxisFault> fault = axisFault(withClick, axis(), logarithmic());
+            // Until the axis is complete only its values can be judged, not their number.
+            if (fault && !last && fault->kind != AxisFaultKind::NotPositive) fault.reset();
+            if (fault && fault->kind != AxisFaultKind::SamePixel &&
+                fault->kind != AxisFaultKind::OneLine) {
+                ScanCalibration shown = draft_;
+                (axis() == ScanAxis::X ? shown.xPoints : shown.yPoints) = withClick;
+                message(axisFaultText(axis(), *fault, shown));
                 continue;
             }
             return click.value;
         }
     }
 
-    // Writes the scales, the margins and, where it changed, the plot range into their boxes,
-    // and reads the boxes back into the shared record, so that the next press maps by them.
-    bool apply() {
-        std::optional<Calibration> result;
-        const bool done = trap(form_, kEnterDataCorrectly, [&] {
-            readSheetParams(form_);
-            const SheetState& s = form_.state();
-            const Canvas& sheet = form_.sheet()->canvas();
-            CalibrationInput input;
-            input.xAxis = {clicks_[0], clicks_[1]};
-            input.yAxis = {clicks_[2], clicks_[3]};
-            input.Xmin = s.Xmin;
-            input.Xmax = s.Xmax;
-            input.Ymin = s.Ymin;
-            input.Ymax = s.Ymax;
-            // Sheet units start at the sheet's bottom-left corner.
-            input.sheetWidthCm = sheet.scaleLeft() + sheet.scaleWidth();
-            input.sheetHeightCm = sheet.scaleTop();
-            result = solveCalibration(input);
-        });
-        if (!done) return false;
-        writeBoxes(*result);
-        trap(form_, kEnterDataCorrectly, [&] { readSheetParams(form_); });
-        showPassingMessage(form_, QStringLiteral("Калибровка выполнена: MX = %1, MY = %2. "
-                                                 "«Проверить отступы» покажет рамку графика.")
-                                      .arg(formatSingle(result->MX), formatSingle(result->MY)));
-        return true;
+    // The range box of the click's end of the axis; on a logarithmic axis the boxes hold
+    // decades and the value proposed is the number itself.
+    QString proposedValue() {
+        const int step = (xDone_ ? 2 : 0) + (points().empty() ? 0 : 1);
+        const QString box = form_.text(kSteps[step].proposedBox)->text();
+        if (!logarithmic()) return box;
+        try {
+            return formatDouble(std::pow(10.0, parseReal(box)));
+        } catch (const Failure&) {
+            return box;
+        }
     }
 
-    void writeBoxes(const Calibration& c) {
-        const SheetState& s = form_.state();
-        auto write = [&](int box, float value) { form_.text(box)->setText(formatSingle(value)); };
-        // The range boxes keep the user's own text unless the range had to change.
-        if (c.Xmin != s.Xmin || c.Xmax != s.Xmax) {
-            write(1, c.Xmin);
-            write(2, c.Xmax);
+    void showStatus() {
+        const int step = (xDone_ ? 2 : 0) + (points().empty() ? 0 : 1);
+        QString text = QString::fromUtf8(kSteps[step].status) + QString::fromUtf8(kKeys);
+        text += residualText(ScanAxis::X, draft_.xPoints, draft_.logX);
+        text += residualText(ScanAxis::Y, draft_.yPoints, draft_.logY);
+        form_.setStatusMessage(text);
+    }
+
+    // Each click's distance from where its value lies on the axis fitted through all of them,
+    // once an axis has more clicks than it needs.
+    static QString residualText(ScanAxis axis, const std::vector<CalibrationPoint>& points,
+                                bool logarithmic) {
+        if (points.size() < 3) return QString();
+        const AxisFitOutcome fit = fitAxis(points, axis, logarithmic);
+        if (!fit.fit) return QString();
+        const QLocale locale;
+        const QString name = axis == ScanAxis::X ? QStringLiteral("X") : QStringLiteral("Y");
+        QStringList residuals, far;
+        for (std::size_t i = 0; i < fit.fit->residuals.size(); ++i) {
+            const double r = fit.fit->residuals[i];
+            residuals << locale.toString(r, 'f', 1);
+            if (r > kNamedResidualPx) far << QString::number(i + 1);
         }
-        if (c.Ymin != s.Ymin || c.Ymax != s.Ymax) {
-            write(14, c.Ymin);
-            write(15, c.Ymax);
-        }
-        write(16, c.MX);
-        write(3, c.MY);
-        write(9, c.marginLeft);
-        write(10, c.marginTop);
-        write(11, c.marginRight);
-        write(13, c.marginBottom);
+        QString text = QStringLiteral("  Отклонения точек оси %1, пикс.: %2.")
+                           .arg(name, residuals.join(QStringLiteral("; ")));
+        if (!far.isEmpty())
+            text += QStringLiteral(" Дальше %1 пикс.: точка %2 — проверьте её.")
+                        .arg(locale.toString(kNamedResidualPx))
+                        .arg(far.join(QStringLiteral(", ")));
+        return text;
     }
 
     void message(const QString& text) {
@@ -185,8 +197,8 @@ private:
     }
 
     MainWindow& form_;
-    int step_ = 0;
-    std::array<AxisClick, 4> clicks_{};
+    ScanCalibration draft_;  // the clicks so far, the logarithmic axes and trace settings as set
+    bool xDone_ = false;
     bool applied_ = false;
 };
 

@@ -82,6 +82,15 @@ void MainWindow::setStatusMessage(const QString& text) {
     emit statusMessageChanged(text);
 }
 
+void MainWindow::setScanCalibration(const ScanCalibration& calibration) {
+    if (calibration == scanCalibration_) return;
+    scanCalibration_ = calibration;
+    neededMap_.reset();
+    const MapOutcome outcome = calibrationMap(scanCalibration_);
+    if (outcome.map && outcome.map->needed()) neededMap_ = outcome.map;
+    emit scanCalibrationChanged();
+}
+
 void MainWindow::closePictureWindows() {
     if (frmTemp_) frmTemp_->close();
     if (frmCopy_) {

@@ -3,10 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 #include "image/picture_box.h"
 #include "image/picture_window.h"
 #include "platform/common_dialog.h"
+#include "scan/calibration_map.h"
+#include "scan/scan_calibration.h"
 #include "sheet/measured_points.h"
 #include "sheet/services.h"
 #include "sheet/sheet_mode.h"
@@ -72,6 +75,15 @@ public:
     SheetModes& sheetModes() { return sheetModes_; }
     MeasuredPoints& measuredPoints() { return measuredPoints_; }
 
+    // The calibration of the scan on the sheet: the clicks of each axis with their values, the
+    // logarithmic axes and the trace settings. Setting it works out its map again; the sheet
+    // parameters are written by the calibration actions, not here.
+    const ScanCalibration& scanCalibration() const { return scanCalibration_; }
+    void setScanCalibration(const ScanCalibration& calibration);
+    // The map through which the readout, digitizing and fitting go: only while the picture is
+    // turned or sheared or an axis is logarithmic; otherwise the sheet parameters serve.
+    const std::optional<CalibrationMap>& neededMap() const { return neededMap_; }
+
     // Where actions report their steps (the document, once there is one).
     StepReporter& steps() { return steps_ ? *steps_ : noSteps_; }
     void setStepReporter(StepReporter* steps) { steps_ = steps; }
@@ -91,6 +103,7 @@ public:
 
 signals:
     void statusMessageChanged(const QString& text);
+    void scanCalibrationChanged();
 
 protected:
     // Closes the fragment, snapshot and description windows.
@@ -123,6 +136,8 @@ private:
     StepReporter noSteps_;
     StepReporter* steps_ = nullptr;
     MeasuredPoints measuredPoints_;
+    ScanCalibration scanCalibration_;
+    std::optional<CalibrationMap> neededMap_;
     QPointer<PictureWindow> frmCopy_;
     QPointer<PictureWindow> frmTemp_;
 };

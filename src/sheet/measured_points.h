@@ -48,6 +48,8 @@ public:
         latest_ = Source::Digitized;
     }
     void clearDigitized() { digitized_.clear(); }
+    // The same points with their marks moved (the picture under them was turned).
+    void replaceDigitized(std::vector<DigitizedPoint> points) { digitized_ = std::move(points); }
     const std::vector<DigitizedPoint>& digitized() const { return digitized_; }
 
     // Which list changed last, as it was recorded, and all of it put back at once (a document

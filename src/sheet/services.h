@@ -24,6 +24,10 @@ struct Services {
     // Where the work in progress is kept step by step, so that a crash loses nothing; empty:
     // nowhere.
     QString recoveryFolder = {};
+    // The memory the history of steps may hold (bytes), as the user set it; none: a quarter of
+    // the machine's memory, at most 4 GiB. And where a new setting goes (empty: this run only).
+    std::optional<std::size_t> historyBudget = std::nullopt;
+    std::function<bool(std::size_t)> storeHistoryBudget = {};
 };
 
 }  // namespace vemora

@@ -6,6 +6,7 @@
 #include "image/picture_window.h"
 #include "platform/failure.h"
 #include "platform/numbers.h"
+#include "sheet/calibration_parameters.h"
 #include "sheet/conversions.h"
 #include "sheet/grid.h"
 #include "sheet/main_window.h"
@@ -41,6 +42,7 @@ void createSheet(MainWindow& form) {
         PictureBox& sheet = *form.sheet();
         sheet.setPicture(QImage());
         sheet.clear();
+        forgetCalibrationClicks(form);
         readSheetParams(form);
         SheetState& s = form.state();
         ModuleValues& m = form.module();

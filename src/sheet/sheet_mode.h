@@ -16,8 +16,9 @@ class SheetMode {
 public:
     virtual ~SheetMode() = default;
 
-    // A left press on the sheet, in sheet units (cm from the bottom-left corner, y up).
-    virtual void leftPressed(float x, float y) = 0;
+    // A left press on the sheet, in sheet units (cm from the bottom-left corner, y up), with the
+    // keys held (1 Shift, 2 Ctrl, 4 Alt, added).
+    virtual void leftPressed(float x, float y, int shift) = 0;
     // The keys the mode takes before the focused control and the window's shortcuts
     // (Qt::Key values), and what it does with them.
     virtual bool wantsKey(int key) const = 0;
@@ -26,6 +27,9 @@ public:
     // finish() or because another mode starts.
     virtual void started() {}
     virtual void ended() {}
+    // Whether the loupe follows the cursor over the sheet while the mode is on: for modes whose
+    // clicks pick exact pixels.
+    virtual bool showsLoupe() const { return true; }
 
     // Set by the mode when it is done; the router ends it after the call that set it.
     bool finished() const { return finished_; }
@@ -53,7 +57,7 @@ public:
 
     // The sheet's mouse events: true when a mode took the event, so that the gestures must not
     // see it. A press taken by a mode keeps the moves and the release of its button too.
-    bool press(int button, float x, float y);
+    bool press(int button, int shift, float x, float y);
     bool move();
     bool release(int button);
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -10,27 +11,29 @@
 namespace vemora {
 
 // An array with a lower and an upper bound, as the curve and data-point actions re-size it.
-// Reading or writing an index outside the bounds is a failure.
+// Reading or writing an index outside the bounds is a failure. Copies share the values until one
+// of them writes (the history keeps a copy with every step).
 class BoundedArray {
 public:
     BoundedArray() = default;
     BoundedArray(int lower, int upper) { resize(lower, upper); }
     void resize(int lower, int upper);  // all elements 0
     int lower() const { return lower_; }
-    int upper() const { return lower_ + int(values_.size()) - 1; }
+    int upper() const { return lower_ + int(size()) - 1; }
     bool contains(int index) const { return index >= lower_ && index <= upper(); }
     double& at(int index);
     double at(int index) const;
-    const std::vector<double>& values() const { return values_; }
-    void assign(int lower, std::vector<double> values) {
-        lower_ = lower;
-        values_ = std::move(values);
+    const std::vector<double>& values() const;
+    void assign(int lower, std::vector<double> values);
+    bool operator==(const BoundedArray& other) const {
+        return lower_ == other.lower_ && (values_ == other.values_ || values() == other.values());
     }
-    bool operator==(const BoundedArray&) const = default;
 
 private:
+    std::size_t size() const { return values_ ? values_->size() : 0; }
+
     int lower_ = 0;
-    std::vector<double> values_;
+    std::shared_ptr<std::vector<double>> values_;
 };
 
 // The main window's shared record. Units: cm for margins and grid spacings, world units for

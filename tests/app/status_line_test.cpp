@@ -30,7 +30,8 @@ TEST_F(StatusLineTest, TellsWhereTheCursorIsWithOrWithoutAButton) {
     hover(QPoint(200, 104));
     EXPECT_EQ(status(),
               QStringLiteral("X = 425  Y = 24.375     6.25 × 13.75 см     пиксель 200, 104     "
-                             "толщина линий 1 пикс.   диаметр точки 10/100 см"));
+                             "толщина линий 1 пикс.   диаметр точки 10/100 см     "
+                             "истинный размер"));
     // Dragging with the left button (nothing selected) keeps it up to date.
     mousePress(form->sheet(), QPoint(200, 104));
     mouseMove(form->sheet(), QPoint(328, 40));  // sheet (10.25, 15.75), world (825, 29.375)
@@ -50,19 +51,22 @@ TEST_F(StatusLineTest, TellsWhereTheCursorIsWithOrWithoutAButton) {
 TEST_F(StatusLineTest, ShowsPenWidthPointDiameterAndAModesMessage) {
     form->hScroll(1)->setValue(4);
     form->hScroll(2)->setValue(25);
-    EXPECT_EQ(status(), QStringLiteral("толщина линий 4 пикс.   диаметр точки 25/100 см"));
+    EXPECT_EQ(status(), QStringLiteral("толщина линий 4 пикс.   диаметр точки 25/100 см     "
+                                       "истинный размер"));
     form->setStatusMessage(QStringLiteral("следующий щелчок: левый нижний угол"));
     hover(QPoint(64, 416));  // the plot's lower-left corner: world (0, 0)
     EXPECT_EQ(status(), QStringLiteral("следующий щелчок: левый нижний угол     X = 0  Y = 0     "
                                        "2.00 × 4.00 см     пиксель 64, 416     "
-                                       "толщина линий 4 пикс.   диаметр точки 25/100 см"));
+                                       "толщина линий 4 пикс.   диаметр точки 25/100 см     "
+                                       "истинный размер"));
     // Off the sheet the place goes.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(form->sheet(), &leave);
     EXPECT_EQ(status(), QStringLiteral("следующий щелчок: левый нижний угол     толщина линий 4 "
-                                       "пикс.   диаметр точки 25/100 см"));
+                                       "пикс.   диаметр точки 25/100 см     истинный размер"));
     form->setStatusMessage(QString());
-    EXPECT_EQ(status(), QStringLiteral("толщина линий 4 пикс.   диаметр точки 25/100 см"));
+    EXPECT_EQ(status(), QStringLiteral("толщина линий 4 пикс.   диаметр точки 25/100 см     "
+                                       "истинный размер"));
 }
 
 TEST_F(StatusLineTest, NumbersFollowTheLocale) {
@@ -103,7 +107,13 @@ TEST(StatusText, WorldPlaceAndTools) {
     // Sheet (3, 5): world ((3 - 1) * 0.5 + 100, (5 - 2) * 2 - 3) = (101, 3).
     EXPECT_EQ(statusText(QString(), s, CursorPlace{3, 5, 96, 12}, 2, 100),
               QStringLiteral("X = 101  Y = 3     3.00 × 5.00 см     пиксель 96, 12     "
-                             "толщина линий 2 пикс.   диаметр точки 100/100 см"));
+                             "толщина линий 2 пикс.   диаметр точки 100/100 см     "
+                             "истинный размер"));
+    // The view's zoom closes it.
+    EXPECT_TRUE(statusText(QString(), s, std::nullopt, 1, 1, Zoom{1, 8})
+                    .endsWith(QStringLiteral("диаметр точки 1/100 см     масштаб 12.5 %")));
+    EXPECT_TRUE(statusText(QString(), s, std::nullopt, 1, 1, Zoom{32, 1})
+                    .endsWith(QStringLiteral("     масштаб 3200 %")));
     // Outside the sheet the numbers are those of the place all the same.
     EXPECT_TRUE(statusText(QString(), s, CursorPlace{-1, -0.5f, -32, 560}, 1, 1)
                     .startsWith(QStringLiteral("X = 99  Y = -8     -1.00 × -0.50 см     "

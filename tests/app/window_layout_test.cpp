@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -76,6 +77,19 @@ TEST_F(WindowLayoutTest, ALargerWindowGivesTheRoomToTheSheetArea) {
     const QRect area = form->clientArea()->rect();
     for (QWidget* control : form->clientArea()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         EXPECT_TRUE(area.contains(control->geometry())) << qPrintable(control->objectName());
+}
+
+TEST_F(WindowLayoutTest, AtItsSmallestTheWindowShowsTheWholeStatusLine) {
+    // A long line: a mode's message, the readout and the zoom.
+    form->setStatusMessage(QStringLiteral("Калибровка: щёлкните на оси X первую точку"));
+    resizeWindow(QSize(200, 150));
+    QLabel* status = form->statusLine();
+    const QRect line = status->geometry();
+    EXPECT_TRUE(form->rect().contains(line));
+    EXPECT_GE(line.top(), form->clientArea()->geometry().bottom() + 1);
+    // Tall enough for a line of its font, descenders included.
+    EXPECT_GE(status->contentsRect().height(), status->fontMetrics().height());
+    EXPECT_EQ(line.bottom(), form->rect().bottom());
 }
 
 TEST(SheetAreaPlaces, GrowWithTheClientArea) {

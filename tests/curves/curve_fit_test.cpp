@@ -164,5 +164,43 @@ TEST(CurveFit, AnIterationThatRunsOutOfStepsIsNoFit) {
     EXPECT_EQ(outcome.problem, FitProblem::NotConverged);
 }
 
+// Points read off a logarithmic Y axis: 2 e^(0.5 X) scattered by a twentieth of a decade either
+// way, over four decades. Judged in decades, every decade counts alike, so the fit in the
+// logarithm leaves smaller residuals there than the fit in Y itself, which the largest values
+// rule; and it finds the growth.
+TEST(CurveFit, OnALogarithmicAxisTheResidualsAreJudgedInDecades) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> scatter(0, 0.05);
+    std::vector<double> X, Y;
+    for (int i = 0; i <= 60; ++i) {
+        X.push_back(i / 3.0);
+        Y.push_back(2 * std::exp(0.5 * X.back()) * std::pow(10.0, scatter(random)));
+    }
+    const FitOutcome inLog = fitCurveInLogY(CurveForm::Exponential, X, Y);
+    const FitOutcome inY = fitCurve(CurveForm::Exponential, X, Y);
+    ASSERT_TRUE(inLog.fit);
+    ASSERT_TRUE(inY.fit);
+    const auto decadesRms = [&](const CurveCoefficients& k) {
+        double sum = 0;
+        for (std::size_t i = 0; i < X.size(); ++i) {
+            const double r = std::log10(curveValue(CurveForm::Exponential, k, X[i]) / Y[i]);
+            sum += r * r;
+        }
+        return std::sqrt(sum / double(X.size()));
+    };
+    EXPECT_NEAR(inLog.fit->rms, decadesRms(inLog.fit->k), 1e-12);
+    // The fit in Y may even fall to 0 or below at the smallest values (no logarithm there).
+    const double inYRms = decadesRms(inY.fit->k);
+    EXPECT_TRUE(std::isnan(inYRms) || inYRms > inLog.fit->rms) << inYRms;
+    EXPECT_NEAR(inLog.fit->rms, 0.05, 0.015);
+    EXPECT_NEAR(inLog.fit->k.k3, 0.5, 0.02);
+    EXPECT_GT(inLog.fit->rSquared, 0.99);
+    for (double e : inLog.fit->standardError) EXPECT_TRUE(std::isfinite(e));
+
+    // A value of 0 or less has no logarithm.
+    Y[3] = 0;
+    EXPECT_EQ(fitCurveInLogY(CurveForm::Exponential, X, Y).problem, FitProblem::OutOfRange);
+}
+
 }  // namespace
 }  // namespace vemora::test

@@ -94,7 +94,8 @@ TEST_F(DigitizingTest, SavedPointsLoadBackOntoThePixelsThatWereClicked) {
     const QString path = save(QStringLiteral("points.txt"));
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].kind, FileDialogKind::Save);
-    EXPECT_EQ(dialogs.fileRequests[0].filter, QString::fromLatin1(kPointsFilter));
+    EXPECT_EQ(dialogs.fileRequests[0].filter,
+              QStringLiteral("Файлы TXT (*.txt)|*.txt|Файлы CSV (*.csv)|*.csv|"));
     EXPECT_TRUE(dialogs.fileRequests[0].suffixFromFilter);
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
     digitize->trigger();

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,6 +260,27 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheEarlierFileAndSaysSo) {
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), before);
     EXPECT_TRUE(form->isWindowModified());
+}
+
+// The fuzzing's seeds are documents the program reads; what the fuzzer found is refused as
+// damaged, without a crash.
+TEST(DocumentReader, SeedsReadAndWhatTheFuzzerFoundIsRefused) {
+    for (const QFileInfo& seed :
+         QDir(QStringLiteral(VEMORA_DOCUMENT_SEEDS)).entryInfoList(QDir::Files)) {
+        const DocumentContents contents = readDocument(seed.absoluteFilePath());
+        EXPECT_FALSE(contents.steps.empty()) << seed.fileName().toStdString();
+    }
+    const QFileInfoList found =
+        QDir(QStringLiteral(VEMORA_DOCUMENT_CRASHES)).entryInfoList(QDir::Files);
+    ASSERT_FALSE(found.isEmpty());
+    for (const QFileInfo& file : found) {
+        try {
+            readDocument(file.absoluteFilePath());
+            ADD_FAILURE() << file.fileName().toStdString() << " was read";
+        } catch (const DocumentError& error) {
+            EXPECT_EQ(error.problem, DocumentProblem::Damaged) << file.fileName().toStdString();
+        }
+    }
 }
 
 }  // namespace

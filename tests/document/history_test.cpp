@@ -189,5 +189,42 @@ TEST_F(DocumentHistoryTest, ActionsThatChangeNothingMakeNoStep) {
     EXPECT_FALSE(action("actUndoStep")->isEnabled());
 }
 
+TEST_F(DocumentHistoryTest, TheOldestStepsGoWhenTheLimitsAreReached) {
+    form->document().history().setLimits({5, std::size_t{1} << 30});
+    std::vector<Seen> steps{seen()};
+    for (int i = 0; i < 8; ++i) {
+        form->command(i % 2 == 0 ? 7 : 10)->click();  // margin check, then the undo button
+        steps.push_back(seen());
+    }
+    EXPECT_EQ(form->document().history().stepCount(), 5);
+    for (int k = 7; k >= 3; --k) {
+        undoStep();
+        ASSERT_TRUE(sameAs(steps[std::size_t(k)], "back")) << "step " << k;
+    }
+    EXPECT_FALSE(action("actUndoStep")->isEnabled()) << "the three oldest steps are gone";
+    // A memory limit that no step fits leaves nothing to step back over, and no failure.
+    form->document().history().setLimits({100, 1});
+    form->command(7)->click();
+    EXPECT_FALSE(action("actUndoStep")->isEnabled());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(DocumentHistoryTest, TheMemoryOfTheHistoryIsSetInMegabytesAndKept) {
+    std::vector<std::size_t> stored;
+    form.reset();
+    storeHistoryBudget = [&](std::size_t bytes) {
+        stored.push_back(bytes);
+        return true;
+    };
+    start();
+    dialogs.messages.clear();
+    dialogs.texts = {QStringLiteral("много"), QStringLiteral("512")};
+    action("actHistoryMemory")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u) << "a text that is not a number is asked again";
+    EXPECT_EQ(form->document().history().limits().bytes, std::size_t{512} << 20);
+    EXPECT_EQ(stored, std::vector<std::size_t>{std::size_t{512} << 20});
+    EXPECT_EQ(dialogs.textRequests.size(), 2u);
+}
+
 }  // namespace
 }  // namespace vemora::test

@@ -138,7 +138,7 @@ QStringList svgTexts(const QString& svg) {
 TEST_F(OutputTest, SvgOfAFigureHasItsSizeInMillimetresAndItsLabelsAsText) {
     drawFigure();
     const QString svg = exportTo("actExportSvg", QStringLiteral("figure.svg"));
-    EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("SVG Files (*.svg)|*.svg|"));
+    EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("Файлы SVG (*.svg)|*.svg|"));
     static const QRegularExpression root(
         QStringLiteral("<svg[^>]*\\swidth=\"([\\d.]+)mm\"[^>]*\\sheight=\"([\\d.]+)mm\""));
     const auto match = root.match(QString::fromUtf8(readAll(svg)));

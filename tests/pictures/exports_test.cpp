@@ -111,7 +111,7 @@ TEST_F(ExportTest, PngAsOnTheScreenIsTheSheetWithItsPixelsPerMetre) {
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
     ASSERT_EQ(dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(dialogs.fileRequests[0].kind, FileDialogKind::Save);
-    EXPECT_EQ(dialogs.fileRequests[0].filter, QStringLiteral("PNG Files (*.png)|*.png|"));
+    EXPECT_EQ(dialogs.fileRequests[0].filter, QStringLiteral("Файлы PNG (*.png)|*.png|"));
     // A name without an extension gets the format's own.
     const QString file = path(QStringLiteral("graph.png"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("graph.png")});
@@ -168,7 +168,7 @@ TEST_F(ExportTest, PdfPageIsExactlyTheSheetAndAGridCentimetreIsTenMillimetres) {
     dialogs.files.push_back(file);
     trigger("actExportPdf");
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
-    EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("PDF Files (*.pdf)|*.pdf|"));
+    EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("Файлы PDF (*.pdf)|*.pdf|"));
 
     // 737 / 32 cm and 544 / 32 cm in points (pdfinfo gives three decimals).
     const auto pages = pdfPageSizes(file);

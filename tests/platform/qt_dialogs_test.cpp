@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -166,6 +167,50 @@ TEST(QtDialogsTest, AskingShowsTheNormalCursorAndRepaintsTheWindowsBehind) {
     EXPECT_GT(behind.paints, paintsWhenClosed);
     QApplication::restoreOverrideCursor();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST(PlaceAwayFrom, PutsTheWindowBesideTheAreaOnTheScreen) {
+    const QRect screen(0, 0, 1280, 1024);
+    const QSize window(300, 120);
+    struct Case {
+        const char* name;
+        QRect area;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        // Right of the area, centred on it: x = 500 + 160 + 8, y = 400 + 80 - 60.
+        {"right", {500, 400, 161, 161}, {669, 420}},
+        // No room on the right: left of it, x = 1000 - 8 - 300.
+        {"left", {1000, 400, 161, 161}, {692, 420}},
+        // Near the top the window is kept on the screen.
+        {"kept on the screen", {500, 0, 161, 41}, {669, 0}},
+        // Neither side has room (an area as wide as the screen): below it, centred on its
+        // middle column, 639.
+        {"below", {0, 100, 1280, 161}, {489, 269}},
+        // Nor below: above it.
+        {"above", {0, 800, 1280, 161}, {489, 672}},
+    };
+    for (const Case& c : cases) {
+        const QPoint place = placeAwayFrom(window, c.area, screen);
+        EXPECT_EQ(place, c.expected) << c.name;
+        EXPECT_FALSE(QRect(place, window).intersects(c.area)) << c.name;
+        EXPECT_TRUE(screen.contains(QRect(place, window))) << c.name;
+    }
+}
+
+TEST(QtDialogsTest, TheQuestionLeavesTheClickedPlaceInView) {
+    QtDialogs dialogs;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect clicked(screen.center() - QPoint(80, 80), QSize(161, 161));
+    QRect shownAt;
+    whenDialogIsUp([&](QDialog& dialog) {
+        shownAt = dialog.frameGeometry();
+        dialog.reject();
+    });
+    dialogs.keepUncovered(clicked);
+    EXPECT_FALSE(dialogs.askText(QStringLiteral("Значение X:"), QStringLiteral("0")));
+    ASSERT_FALSE(shownAt.isEmpty());
+    EXPECT_FALSE(shownAt.intersects(clicked));
 }
 
 }  // namespace

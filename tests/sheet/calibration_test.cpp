@@ -36,23 +36,41 @@ struct SolveCase {
     Calibration expected;
 };
 
-// A sheet of 20 x 15 cm. X clicks 10 cm apart for 50 units: MX = 5; Y clicks 10 cm apart for 5
-// units: MY = 0.5. The margin puts the typed Xmin where the clicks say: 4 - (10 - 0) / 5 = 2 cm,
-// and the far margin takes the rest of the sheet: 20 - 2 - (100 - 0) / 5 = -2 cm.
+// A sheet of 20 x 15 cm. X clicks at 4 and 14 cm, 10 cm apart for 50 units: MX = 5; Y clicks at
+// 3 and 13 cm, 10 cm apart for 5 units: MY = 0.5. A typed range stays when it holds the clicked
+// values and both its margins lie on the sheet (0 .. 20 cm, 0 .. 15 cm); otherwise the range is
+// the clicked values and the margins run from the sheet's edges to the clicks.
+const std::array<AxisClick, 2> kXClicks{{{4, 128, 10}, {14, 448, 60}}};
+const std::array<AxisClick, 2> kYClicks{{{3, 384, -1}, {13, 64, 4}}};
 const SolveCase kSolveCases[] = {
+    // X 0..80: left 4 - 10 / 5 = 2 cm, right 20 - 2 - 80 / 5 = 2 cm. Y -2..5: bottom
+    // 3 - 1 / 0.5 = 1 cm, top 15 - 1 - 7 / 0.5 = 0 cm, on the sheet's edge.
     {"typed range kept",
-     {{{{4, 128, 10}, {14, 448, 60}}}, {{{3, 384, -1}, {13, 64, 4}}}, 0, 100, -2, 5, 20, 15},
-     {5, 0.5f, 2, 0, -2, 1, 0, 100, -2, 5}},
+     {kXClicks, kYClicks, 0, 80, -2, 5, 20, 15},
+     {5, 0.5f, 2, 0, 2, 1, 0, 80, -2, 5}},
+    // X 0..100 holds the clicks, but its right margin would be 20 - 2 - 20 = -2 cm: the range
+    // becomes 10..60, left 4 cm (the first click), right 20 - 4 - 10 = 6 cm.
+    {"typed range beyond the sheet",
+     {kXClicks, kYClicks, 0, 100, -2, 5, 20, 15},
+     {5, 0.5f, 4, 0, 6, 1, 10, 60, -2, 5}},
+    // The defaults' kind of range with clicks far from 0: X 50 at 4 cm and 100 at 14 cm under
+    // 0..2000 give a left margin of 4 - 50 / 5 = -6 cm. The range becomes 50..100.
+    {"typed range before the sheet",
+     {{{{4, 128, 50}, {14, 448, 100}}}, kYClicks, 0, 2000, -2, 5, 20, 15},
+     {5, 0.5f, 4, 0, 6, 1, 50, 100, -2, 5}},
     // Xmax 50 leaves X = 60 outside: the range becomes the clicked values, 10..60, and the left
-    // margin is the first click itself. Ymin -0.5 leaves Y = -1 outside likewise.
+    // margin is the first click itself. Ymin -0.5 leaves Y = -1 outside likewise: bottom 3 cm,
+    // top 15 - 3 - 10 = 2 cm.
     {"range from the clicks",
-     {{{{4, 128, 10}, {14, 448, 60}}}, {{{3, 384, -1}, {13, 64, 4}}}, 0, 50, -0.5f, 5, 20, 15},
+     {kXClicks, kYClicks, 0, 50, -0.5f, 5, 20, 15},
      {5, 0.5f, 4, 2, 6, 3, 10, 60, -1, 4}},
-    // Values that fall to the right: MX = -5, Xmin lies at 4 + 60 / 5 = 16 cm, the plot area
-    // runs 20 cm to the left of it.
+    // Values that fall to the right: MX = -5. Under 0..100 Xmin would lie at 4 + 60 / 5 = 16 cm
+    // and the right margin be 20 - 16 + 20 = 24 cm, beyond the sheet: the range becomes 10..60,
+    // Xmin at the click of 10 (14 cm from the left), Xmax at the click of 60 (16 cm from the
+    // right), the plot area running leftward.
     {"values falling along the axis",
-     {{{{4, 128, 60}, {14, 448, 10}}}, {{{3, 384, -1}, {13, 64, 4}}}, 0, 100, -2, 5, 20, 15},
-     {-5, 0.5f, 16, 0, 24, 1, 0, 100, -2, 5}},
+     {{{{4, 128, 60}, {14, 448, 10}}}, kYClicks, 0, 100, -2, 5, 20, 15},
+     {-5, 0.5f, 14, 0, 16, 1, 10, 60, -2, 5}},
 };
 
 TEST(CalibrationSolve, InvertsThePressMappingThroughTheClicks) {
@@ -111,17 +129,8 @@ protected:
 
     void startOnGraph() {
         start();
-        const QString path = dir_.filePath(QStringLiteral("graph.png"));
-        ASSERT_TRUE(graphPicture().save(path));
-        dialogs.files.push_back(path);
-        form->command(4)->click();
-        ASSERT_EQ(sheetImage().size(), QSize(640, 480));
-        setText(1, number(0));
-        setText(2, number(10));
-        setText(14, number(0));
-        setText(15, number(50));
-        dialogs.messages.clear();
-        dialogs.textRequests.clear();
+        loadPictureWithRange(graphPicture(), dir_.filePath(QStringLiteral("graph.png")), 0, 10, 0,
+                             50);
     }
 
     static QString number(double value) { return QLocale().toString(value); }
@@ -233,6 +242,45 @@ TEST_F(CalibrationTest, ValuesOutsideTheTypedRangeBecomeTheRange) {
     EXPECT_EQ(text(15), number(50));
     // Xmin = 2 lies at the first click: the left margin is its column, 184 / 32 cm.
     EXPECT_NEAR(parseReal(text(9)), 184.0 / 32, 1e-5);
+}
+
+TEST_F(CalibrationTest, ARangeLeftFromAnotherGraphGivesWayToTheClickedValues) {
+    // The defaults' X range, 0..2000, holds the clicked 2 and 8, but with the scale the clicks
+    // give (6 units over 312 pixels) Xmax would lie some 3000 cm beyond the picture.
+    startOnGraph();
+    setText(2, number(2000));
+    calibrate();
+    clickAllFour();
+    EXPECT_EQ(text(1), number(2));
+    EXPECT_EQ(text(2), number(8));
+    // The margins run from the picture's edges to the clicks: 184 and 640 - 496 pixels.
+    EXPECT_NEAR(parseReal(text(9)), 184.0 / 32, 1e-5);
+    EXPECT_NEAR(parseReal(text(11)), 144.0 / 32, 1e-4);
+    // The margin check's frame lands on the picture, at the two clicked columns.
+    form->command(7)->click();
+    const std::vector<int> columns = framePixels(sheetImage(), true, 240);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_NEAR(columns[0], kX2.x(), 1);
+    EXPECT_NEAR(columns[1], kX8.x(), 1);
+}
+
+TEST_F(CalibrationTest, TheQuestionLeavesTheClickInViewAndLongValuesShowInTooltips) {
+    startOnGraph();
+    form->sheet()->setZoom(Zoom{2, 1});  // the click at the pixel's place on the screen
+    calibrate();
+    for (double v : {2.0, 8.0, 10.0, 40.0}) dialogs.texts.push_back(number(v));
+    const QPoint pixels[] = {kX2, kX8, kY10, kY40};
+    for (const QPoint& p : pixels) click(p * 2);
+    ASSERT_EQ(dialogs.textRequests.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QPoint onScreen = form->sheet()->mapToGlobal(pixels[i] * 2);
+        EXPECT_TRUE(dialogs.textRequests[i].keptUncovered.contains(onScreen)) << i;
+        // The labels around the tick stay in view too.
+        EXPECT_GE(dialogs.textRequests[i].keptUncovered.width(), 100) << i;
+    }
+    // MX is 6 / (312 / 32) = 0.6153846, longer than its box shows.
+    EXPECT_EQ(form->text(16)->toolTip(), text(16));
+    EXPECT_FALSE(text(16).isEmpty());
 }
 
 TEST_F(CalibrationTest, EscapeOrACancelledValueEndsItWithNothingChanged) {

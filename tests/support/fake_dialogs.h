@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -42,6 +43,7 @@ public:
     int printerRequests = 0;
     struct TextRequest {
         QString prompt, initial;
+        QRect keptUncovered;  // what the question was told to leave in view
     };
     std::vector<TextRequest> textRequests;
     std::vector<double> exportDpiRequests;  // the densities proposed
@@ -90,7 +92,7 @@ public:
     }
 
     std::optional<QString> askText(const QString& prompt, const QString& initial) override {
-        textRequests.push_back({prompt, initial});
+        textRequests.push_back({prompt, initial, std::exchange(uncovered_, QRect())});
         return take(texts);
     }
 
@@ -98,10 +100,13 @@ public:
         exportDpiRequests.push_back(proposed);
         return take(exportDpis);
     }
+    void keepUncovered(const QRect& screenArea) override { uncovered_ = screenArea; }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }
 
 private:
+    QRect uncovered_;
+
     template <typename T>
     static std::optional<T> take(std::deque<std::optional<T>>& queue) {
         if (queue.empty()) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,12 +32,28 @@ protected:
     }
 
     void start(ScreenMetrics screen = standardScreen()) {
-        form = std::make_unique<Form1>(
-            Services{dialogs, screen, QStringLiteral("/tmp"), calibration, storeCalibration});
+        form = std::make_unique<Form1>(Services{dialogs, screen, QStringLiteral("/tmp"),
+                                                calibration, storeCalibration, QString(),
+                                                std::nullopt, storeHistoryBudget});
         form->load();
     }
 
     void setText(int number, const QString& value) { form->text(number)->setText(value); }
+
+    // A picture loaded onto the sheet as "Загрузить рисунок" loads it (saved first at path), then
+    // the plot range typed, and the dialogs' records cleared.
+    void loadPictureWithRange(const QImage& picture, const QString& path, double Xmin, double Xmax,
+                              double Ymin, double Ymax) {
+        ASSERT_TRUE(picture.save(path));
+        dialogs.files.push_back(path);
+        form->command(4)->click();
+        ASSERT_EQ(sheetImage().size(), picture.size());
+        const double range[] = {Xmin, Xmax, Ymin, Ymax};
+        const int boxes[] = {1, 2, 14, 15};
+        for (int i = 0; i < 4; ++i) setText(boxes[i], QLocale().toString(range[i]));
+        dialogs.messages.clear();
+        dialogs.textRequests.clear();
+    }
     QString text(int number) const { return form->text(number)->text(); }
     QImage sheetImage() const { return form->sheet()->image(); }
 
@@ -45,6 +62,8 @@ protected:
     // What main would have read from the settings, and where a new calibration goes.
     std::optional<ScreenCalibration> calibration;
     std::function<bool(const ScreenCalibration&)> storeCalibration;
+    // Where a new memory setting of the history goes.
+    std::function<bool(std::size_t)> storeHistoryBudget;
 
 private:
     QLocale previousLocale_;

@@ -11,14 +11,15 @@ namespace vemora::test {
 // Real mouse events delivered to a widget at a widget pixel, as the window system would send
 // them: at a press or release the button concerned, and in every event the buttons held after it.
 inline void sendMouse(QWidget* widget, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-                      Qt::MouseButtons buttons) {
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
-                      Qt::NoModifier);
+                      modifiers);
     QApplication::sendEvent(widget, &event);
 }
 
-inline void mousePress(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-    sendMouse(widget, QEvent::MouseButtonPress, pos, button, button);
+inline void mousePress(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton,
+                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    sendMouse(widget, QEvent::MouseButtonPress, pos, button, button, modifiers);
 }
 
 inline void mouseMove(QWidget* widget, QPoint pos, Qt::MouseButtons held = Qt::LeftButton) {

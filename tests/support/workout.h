@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTextStream>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -37,8 +38,37 @@ public:
 
     // One action; returns its name.
     QString step() {
-        using Action = std::pair<const char*, std::function<void()>>;
-        const std::vector<Action> actions = {
+        const auto all = actions();
+        const auto& action = all[std::size_t(pick(0, int(all.size()) - 1))];
+        perform(action);
+        return QString::fromLatin1(action.first);
+    }
+
+    // The action of that name.
+    void perform(const char* name) {
+        for (const auto& action : actions())
+            if (std::strcmp(action.first, name) == 0) return perform(action);
+    }
+
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    double real(double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random_);
+    }
+
+private:
+    using Action = std::pair<const char*, std::function<void()>>;
+
+    void perform(const Action& action) {
+        action.second();
+        dialogs_.messages.clear();
+        // What a dialog left unanswered must not answer a later action.
+        dialogs_.files.clear();
+        dialogs_.colors.clear();
+        dialogs_.fonts.clear();
+    }
+
+    std::vector<Action> actions() {
+        return {
             {"new sheet", [this] { newSheet(); }},
             {"margin check", [this] { form_.command(7)->click(); }},
             {"undo button", [this] { form_.command(10)->click(); }},
@@ -60,22 +90,8 @@ public:
             {"ticks", [this] { ticks(); }},
             {"digitizing", [this] { digitize(); }},
         };
-        const Action& action = actions[std::size_t(pick(0, int(actions.size()) - 1))];
-        action.second();
-        dialogs_.messages.clear();
-        // What a dialog left unanswered must not answer a later action.
-        dialogs_.files.clear();
-        dialogs_.colors.clear();
-        dialogs_.fonts.clear();
-        return QString::fromLatin1(action.first);
     }
 
-    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-    double real(double low, double high) {
-        return std::uniform_real_distribution<double>(low, high)(random_);
-    }
-
-private:
     void writeFiles() {
         QImage scan(90, 60, QImage::Format_RGB32);
         for (int y = 0; y < scan.height(); ++y)

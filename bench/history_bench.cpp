@@ -1,0 +1,197 @@
+// The document's record and history, through the main window on a 10 000 x 10 000 sheet: what
+// stepping back and forward costs against the action itself, what recording costs against the
+// same action unrecorded, and the memory of a hundred strokes. Paired runs in one process;
+// ratios of medians, with the spread of the pairs.
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/form1.h"
+#include "bench_support.h"
+
+namespace vemora::bench {
+namespace {
+
+double actionMs(QAction* action) {
+    const auto start = Clock::now();
+    action->trigger();
+    settle();
+    return millisecondsSince(start);
+}
+
+QAction* entry(Form1& form, const char* name) {
+    return form.findChild<QAction*>(QLatin1String(name));
+}
+
+// The smallest, middle and largest of a list of ratios.
+void reportSpread(benchmark::State& state, const std::string& name, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_median"] = median(values);
+    state.counters[name + "_max"] = values.back();
+}
+
+// An action as the user does it: a click or a drag, timed until painted.
+using Action = std::function<double(Form1&)>;
+
+double clickAction(Form1& form, int button) {
+    return clickMs(form.command(button));
+}
+
+// A 3-pixel freehand line along the sheet's diagonal, in 100 moves.
+double diagonalStroke(Form1& form) {
+    form.hScroll(1)->setValue(3);
+    form.option(2)->click();
+    PictureBox* sheet = form.sheet();
+    const int side = std::min(sheet->width(), sheet->height()) - 1;
+    double total =
+        mouseMs(sheet, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 100; ++i) {
+        const QPoint at(side * i / 100, side * i / 100);
+        total += mouseMs(sheet, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    }
+    total += mouseMs(sheet, QEvent::MouseButtonRelease, QPoint(side, side), Qt::LeftButton,
+                     Qt::NoButton);
+    return total;
+}
+
+double fillDragAction(Form1& form) {
+    const DragTimes t = fillDrag(form);
+    double total = t.press + t.firstMove + t.release;
+    for (const double move : t.laterMoves) total += move;
+    return total;
+}
+
+// Each round: the action, Ctrl+Z, Ctrl+Y, with a user's pause between. Reports the medians and
+// spreads of undo / action and redo / action, and undo against C.
+void BM_StepBackAndForth(benchmark::State& state, const char* what, Action action) {
+    SilentDialogs dialogs;
+    Form1 form(Services{dialogs, benchScreen(), QString()});
+    form.load();
+    setLargeSheetBoxes(form);
+    clickMs(form.command(5));
+    pause(300);
+    std::vector<double> undoRatios, redoRatios, undoMs, actionTimes;
+    for (auto _ : state) {
+        const double a = action(form);
+        pause(200);
+        const double u = actionMs(entry(form, "actUndoStep"));
+        pause(200);
+        const double r = actionMs(entry(form, "actRedoStep"));
+        pause(200);
+        actionTimes.push_back(a);
+        undoMs.push_back(u);
+        undoRatios.push_back(u / a);
+        redoRatios.push_back(r / a);
+        state.SetIterationTime(u / 1000);
+    }
+    const double c = sheetCopyMs();
+    state.counters["C_ms"] = c;
+    state.counters["action_ms"] = median(actionTimes);
+    state.counters["undo_ms"] = median(undoMs);
+    state.counters["undo_per_C"] = median(undoMs) / c;
+    reportSpread(state, "undo_per_action", undoRatios);
+    reportSpread(state, "redo_per_action", redoRatios);
+    state.SetLabel(what);
+}
+void tenRounds(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+}
+BENCHMARK_CAPTURE(BM_StepBackAndForth, new_sheet, "Создать рисунок", [](Form1& f) {
+    return clickAction(f, 5);
+})->Apply(tenRounds);
+BENCHMARK_CAPTURE(BM_StepBackAndForth, margin_check, "Проверить отступы", [](Form1& f) {
+    return clickAction(f, 7);
+})->Apply(tenRounds);
+BENCHMARK_CAPTURE(BM_StepBackAndForth, stroke, "диагональ пером 3 пикселя", diagonalStroke)
+    ->Apply(tenRounds);
+BENCHMARK_CAPTURE(BM_StepBackAndForth, fill_drag, "залить протягиванием", fillDragAction)
+    ->Apply(tenRounds);
+
+// The same action on two windows of one process, one recording and one not, in turns: the
+// ratio of the recorded to the unrecorded time, each round a pair.
+void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
+    SilentDialogs dialogs;
+    Form1 recorded(Services{dialogs, benchScreen(), QString()});
+    recorded.load();
+    setLargeSheetBoxes(recorded);
+    clickMs(recorded.command(5));
+    Form1 plain(Services{dialogs, benchScreen(), QString()});
+    plain.load();
+    plain.document().stopRecording();
+    setLargeSheetBoxes(plain);
+    clickMs(plain.command(5));
+    pause(300);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        pause(200);
+        const double on = action(recorded);
+        pause(200);
+        const double off = action(plain);
+        ratios.push_back(on / off);
+        state.SetIterationTime(on / 1000);
+    }
+    reportSpread(state, "recorded_per_plain", ratios);
+    state.SetLabel(what);
+}
+BENCHMARK_CAPTURE(BM_RecordingCost, new_sheet, "Создать рисунок", [](Form1& f) {
+    return clickAction(f, 5);
+})->Apply(tenRounds);
+BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отступы", [](Form1& f) {
+    return clickAction(f, 7);
+})->Apply(tenRounds);
+BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
+    ->Apply(tenRounds);
+
+// A drag move alone (the median of the later moves of a fill drag), recorded against plain.
+void BM_RecordingCostOfADragMove(benchmark::State& state) {
+    SilentDialogs dialogs;
+    Form1 recorded(Services{dialogs, benchScreen(), QString()});
+    recorded.load();
+    setLargeSheetBoxes(recorded);
+    clickMs(recorded.command(5));
+    Form1 plain(Services{dialogs, benchScreen(), QString()});
+    plain.load();
+    plain.document().stopRecording();
+    setLargeSheetBoxes(plain);
+    clickMs(plain.command(5));
+    pause(300);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double on = median(fillDrag(recorded).laterMoves);
+        const double off = median(fillDrag(plain).laterMoves);
+        ratios.push_back(on / off);
+        state.SetIterationTime(on / 1000);
+    }
+    reportSpread(state, "recorded_per_plain", ratios);
+}
+BENCHMARK(BM_RecordingCostOfADragMove)->Apply(tenRounds);
+
+// A hundred strokes on the large sheet: what the history holds for them beyond the sheet and
+// its snapshot, once packed.
+void BM_HundredStrokesMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        SilentDialogs dialogs;
+        Form1 form(Services{dialogs, benchScreen(), QString()});
+        form.load();
+        setLargeSheetBoxes(form);
+        clickMs(form.command(5));
+        const std::size_t before = form.document().history().bytes();
+        double strokes = 0;
+        for (int i = 0; i < 100; ++i) strokes += diagonalStroke(form);
+        form.document().worker().drain();
+        const std::size_t bytes = form.document().history().bytes() - before;
+        state.counters["history_MB"] = double(bytes) / (1 << 20);
+        state.counters["steps"] = form.document().history().stepCount();
+        state.SetIterationTime(strokes / 1000);
+    }
+}
+BENCHMARK(BM_HundredStrokesMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace vemora::bench
