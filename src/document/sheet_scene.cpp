@@ -13,17 +13,11 @@
 #include "image/canvas_op.h"
 #include "image/image_buffer.h"
 #include "platform/failure.h"
+#include "platform/overloaded.h"
 
 namespace vemora {
 
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 QRectF rectOf(QSize size) {
     return QRectF(QPointF(0, 0), QSizeF(size));
