@@ -59,6 +59,7 @@ double millisecondsOf(Action&& action) {
 struct Window {
     explicit Window(const QString& folder) : form(Services{dialogs, benchScreen(), folder}) {
         form.load();
+        dialogs.messages = 0;  // the start-up message about the screen is not the exports'
     }
     void trigger(const char* action, const QString& file) {
         dialogs.file = file;
