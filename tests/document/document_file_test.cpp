@@ -3,9 +3,6 @@
 // question before work is lost, and the window title.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +17,7 @@
 #include "document/document_file.h"
 #include "document/document_state.h"
 #include "image/picture_window.h"
+#include "support/file_size_limit.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 #include "support/workout.h"
@@ -28,27 +26,6 @@ namespace vemora::test {
 namespace {
 
 const QString kCaption = QStringLiteral("Построение и редактирование графиков      Vemora1 ");
-
-// While it lives, no file of the process may grow beyond bytes (writes past it fail as on a
-// full disk).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 class DocumentFileTest : public FormTest {
 protected:
