@@ -184,7 +184,7 @@ void BM_HundredStrokesMemory(benchmark::State& state) {
         const std::size_t before = form.document().history().bytes();
         double strokes = 0;
         for (int i = 0; i < 100; ++i) strokes += diagonalStroke(form);
-        form.document().worker().drain();
+        form.document().drainWorkers();
         const std::size_t bytes = form.document().history().bytes() - before;
         state.counters["history_MB"] = double(bytes) / (1 << 20);
         state.counters["steps"] = form.document().history().stepCount();

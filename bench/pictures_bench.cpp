@@ -16,7 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "bench_support.h"
@@ -97,23 +100,32 @@ BENCHMARK(BM_Resample)
 
 // Runs the click and then the reference in every iteration, and reports the mean of each in
 // milliseconds and their ratio: reference / click under ratioName when faster is larger,
-// click / reference otherwise.
+// click / reference otherwise; with the median of the pairs' ratios and their lowest and
+// highest (ratioName_median, _lo, _hi).
 template <typename Click, typename Reference>
 void timeAgainst(benchmark::State& state, Click click, Reference reference,
                  const char* referenceName, const char* ratioName, bool speed) {
     double clicks = 0, references = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         auto start = Clock::now();
         click();
-        clicks += secondsSince(start);
+        const double c = secondsSince(start);
         start = Clock::now();
         reference();
-        references += secondsSince(start);
+        const double r = secondsSince(start);
+        clicks += c;
+        references += r;
+        ratios.push_back(speed ? r / c : c / r);
     }
     const double n = double(state.iterations());
     state.counters["click_ms"] = clicks * 1e3 / n;
     state.counters[referenceName] = references * 1e3 / n;
     state.counters[ratioName] = speed ? references / clicks : clicks / references;
+    const std::string name(ratioName);
+    state.counters[name + "_median"] = median(ratios);
+    state.counters[name + "_lo"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters[name + "_hi"] = *std::max_element(ratios.begin(), ratios.end());
 }
 
 // "Загрузить рисунок" with resizing to 4000 x 3000 and 10 % noise, the whole click.

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "about/form3.h"
@@ -394,10 +395,19 @@ void Form1::zoomAbout(Zoom zoom, QPoint anchor) {
     const QPoint onSheet = anchor - picMain_->pos();
     const double x = (onSheet.x() + 0.5) / old.factor(), y = (onSheet.y() + 0.5) / old.factor();
     picMain_->setZoom(zoom);
-    // Bar values that bring that sheet pixel back under the anchor.
+    // The bar value that brings that sheet place back under the anchor. An anchor beside the
+    // sheet (zoomed out, or scrolled past the sheet's end) has no pixel to keep: the sheet's
+    // last one stands in, and the view shows as much of the sheet as the zoom lets it, so that
+    // a small zoom followed by Ctrl+0 does not leave the view empty.
+    const QSize size = picMain_->canvas().size();
+    const auto barValue = [&zoom](double at, int extent, int anchorAt, int viewExtent) {
+        if (at < extent) return int(std::floor(at)) - zoom.widgetToImage(anchorAt);
+        const int most = std::max(0, extent - zoom.widgetToImage(viewExtent));
+        return std::min(extent - 1 - zoom.widgetToImage(anchorAt), most);
+    };
     const QSignalBlocker holdH(hsbScroll_), holdV(vsbScroll_);
-    hsbScroll_->setValue(int(std::floor(x)) - zoom.widgetToImage(anchor.x()));
-    vsbScroll_->setValue(int(std::floor(y)) - zoom.widgetToImage(anchor.y()));
+    hsbScroll_->setValue(barValue(x, size.width(), anchor.x(), sheetView().width()));
+    vsbScroll_->setValue(barValue(y, size.height(), anchor.y(), sheetView().height()));
     scrollSheet();
     showStatus();
 }

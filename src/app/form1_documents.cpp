@@ -183,7 +183,8 @@ void Form1::askHistoryMemory() {
 
 void Form1::offerRecovery() {
     for (const Document::RecoveryOffer& offer : Document::recoveryFiles(services_.recoveryFolder)) {
-        const QString when = QLocale().toString(offer.saved.toLocalTime(), QLocale::ShortFormat);
+        // The interface is Russian whatever the system's locale: the date as Russian writes it.
+        const QString when = offer.saved.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
         const QString name = offer.documentName.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" «%1»").arg(shownName(offer.documentName));

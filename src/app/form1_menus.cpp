@@ -8,6 +8,7 @@
 #include "curves/curve_tracing.h"
 #include "curves/digitizing.h"
 #include "curves/fit_action.h"
+#include "document/sheet_output.h"
 #include "pictures/exports.h"
 #include "pictures/straighten_action.h"
 #include "platform/busy_cursor.h"
@@ -113,12 +114,25 @@ void Form1::buildMenus() {
     addButtonAction(file, command(6), "actOpenData", QStringLiteral("Загрузить точки из файла…"));
     addButtonAction(file, command(8), "actSave", QStringLiteral("Сохранить рисунок…"),
                     QKeySequence(Qt::CTRL | Qt::Key_E));
-    addMenuAction(file, this, "actExportPng", QStringLiteral("Экспорт в PNG…"),
-                  [this] { exportPngAction(*this); });
-    addMenuAction(file, this, "actExportPdf", QStringLiteral("Экспорт в PDF…"),
-                  [this] { exportPdfAction(*this); });
+    // The outputs draw the sheet again from its record, sharp at any density.
+    addMenuAction(file, this, "actExportPng", QStringLiteral("Экспорт в PNG…"), [this] {
+        RecordOutput output(document_->record(), *this);
+        exportPngAction(*this, output);
+    });
+    addMenuAction(file, this, "actExportPdf", QStringLiteral("Экспорт в PDF…"), [this] {
+        RecordOutput output(document_->record(), *this);
+        exportPdfAction(*this, output);
+    });
+    addMenuAction(file, this, "actExportSvg", QStringLiteral("Экспорт в SVG…"), [this] {
+        RecordOutput output(document_->record(), *this);
+        exportSvgAction(*this, output);
+    });
     addMenuAction(
-        file, this, "actPrint", QStringLiteral("Печать…"), [this] { printAction(*this); },
+        file, this, "actPrint", QStringLiteral("Печать…"),
+        [this] {
+            RecordOutput output(document_->record(), *this);
+            printAction(*this, output);
+        },
         QKeySequence::Print);
     file->addSeparator();
     addButtonAction(file, command(16), "actExit", QStringLiteral("Выход"),

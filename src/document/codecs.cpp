@@ -1,6 +1,7 @@
 #include "document/codecs.h"
 
 #include "platform/failure.h"
+#include "platform/overloaded.h"
 
 namespace vemora {
 
@@ -15,13 +16,6 @@ constexpr std::int64_t kMostPixels = std::int64_t{32767} * 32767;
 // More points than a step can draw (a data file of a million records is a few hundred steps of
 // marks).
 constexpr std::size_t kMostItems = std::size_t{1} << 28;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 void putOptionalColor(SerialWriter& out, const std::optional<QColor>& color) {
     out.putBool(color.has_value());

@@ -1,6 +1,7 @@
 #include "document/document.h"
 
 #include <unistd.h>
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -356,8 +357,8 @@ void Document::writeRecoveryStep() {
     std::vector<RecordStep> step{record_.steps()[std::size_t(first)]};
     DocumentJournalFile* file = recovery_.get();
     recoveryWrite_ =
-        worker_.post([file, first, step = std::move(step), position = record_.position(),
-                      name = fileName_] { file->writeSteps(first, step, position, name); });
+        recoveryWorker_.post([file, first, step = std::move(step), position = record_.position(),
+                              name = fileName_] { file->writeSteps(first, step, position, name); });
 }
 
 void Document::closeRecovery() {
@@ -382,7 +383,11 @@ std::vector<Document::RecoveryOffer> Document::recoveryFiles(const QString& fold
         // A program running now holds its own.
         if (!lock.tryLock(0)) continue;
         lock.unlock();
-        RecoveryOffer offer{file.absoluteFilePath(), file.lastModified(), QString()};
+        // The steps go into the write-ahead log first: its time is that of the last step.
+        const QFileInfo log(file.absoluteFilePath() + QStringLiteral("-wal"));
+        const QDateTime saved =
+            log.exists() ? std::max(file.lastModified(), log.lastModified()) : file.lastModified();
+        RecoveryOffer offer{file.absoluteFilePath(), saved, QString()};
         try {
             const DocumentContents contents = readDocument(offer.path);
             offer.documentName = contents.documentName;

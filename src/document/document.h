@@ -82,7 +82,11 @@ public:
 
     History& history() { return history_; }
     const SheetRecord& record() const { return record_; }
-    WorkQueue& worker() { return worker_; }
+    // Waits until the history's packing and the recovery file's writing have caught up.
+    void drainWorkers() {
+        worker_.drain();
+        recoveryWorker_.drain();
+    }
 
 signals:
     // A step was made, or stepped over, or the document saved or opened: the window updates its
@@ -107,7 +111,10 @@ private:
     void waitForRecovery();
 
     MainWindow& form_;
-    WorkQueue worker_;
+    WorkQueue worker_;  // packs the history's steps
+    // Writes the recovery file: a thread of its own, so that a step written there never waits
+    // behind the packing of a large step.
+    WorkQueue recoveryWorker_;
     History history_;
     SheetRecord record_;
     int depth_ = 0;

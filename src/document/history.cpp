@@ -35,7 +35,8 @@ std::size_t History::defaultBudget() {
     return std::min(kMost, std::size_t(pages) * std::size_t(pageSize) / 4);
 }
 
-History::History(WorkQueue& worker, Limits limits) : worker_(worker) {
+History::History(WorkQueue& worker, Limits limits)
+    : worker_(worker), wholeWorker_(std::make_unique<WorkQueue>()) {
     setLimits(limits);
 }
 
@@ -168,31 +169,53 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
 
 void History::schedulePacking() {
     // Every step's tiles are packed; the whole images of all but the latest step that changed a
-    // whole canvas too, so that stepping back over that one costs no unpacking.
+    // whole canvas too, so that stepping back over that one costs no unpacking. The worker runs
+    // its jobs one after another, so a step's new job follows the one it may still be running.
     int latestWhole = -1;
     for (int i = int(steps_.size()) - 1; i >= 0 && latestWhole < 0; --i)
         if (steps_[std::size_t(i)]->changedWhole()) latestWhole = i;
+    const auto idle = [](const std::shared_future<void>& job) {
+        return !job.valid() || job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
     for (int i = 0; i < int(steps_.size()); ++i) {
         const std::shared_ptr<HistoryStep>& step = steps_[std::size_t(i)];
-        wait(*step);
-        const bool packWhole = i != latestWhole;
-        const bool work = std::any_of(step->changes.begin(), step->changes.end(), [&](auto& c) {
-            return !c.tiles.isEmpty() || (packWhole && c.whole && !c.content.image.isNull());
-        });
-        if (!work) continue;
-        step->sizeBeforePacking = step->bytes();
-        step->packing = worker_.post([step, packWhole] {
-            for (CanvasChange& change : step->changes) {
-                if (!change.tiles.isEmpty()) {
+        const bool tilesDue = !step->tilesPosted;
+        const bool wholeDue = i != latestWhole && !step->wholePosted && step->changedWhole();
+        if (!tilesDue && !wholeDue) continue;
+        step->tilesPosted = true;
+        step->wholePosted = step->wholePosted || wholeDue;
+        // A step that nothing runs on is looked at first: only what it holds goes to a worker.
+        bool packTilesNow = tilesDue, packWholeNow = wholeDue;
+        if (idle(step->packing) && idle(step->packingWhole)) {
+            wait(*step);
+            packTilesNow = tilesDue && std::any_of(step->changes.begin(), step->changes.end(),
+                                                   [](auto& c) { return !c.tiles.isEmpty(); });
+            packWholeNow =
+                wholeDue && std::any_of(step->changes.begin(), step->changes.end(), [](auto& c) {
+                    return c.whole && !c.content.image.isNull();
+                });
+            if (!packTilesNow && !packWholeNow) continue;
+            step->sizeBeforePacking = step->bytes();
+        }
+        // The two jobs touch different members of a change: the tiles, the whole image.
+        if (packTilesNow) {
+            step->packing = worker_.post([step] {
+                for (CanvasChange& change : step->changes) {
+                    if (change.tiles.isEmpty()) continue;
                     change.packedTiles = packTiles(change.tiles);
                     change.tiles = TileStore{};
                 }
-                if (packWhole && change.whole && !change.content.image.isNull()) {
+            });
+        }
+        if (packWholeNow) {
+            step->packingWhole = wholeWorker_->post([step] {
+                for (CanvasChange& change : step->changes) {
+                    if (!change.whole || change.content.image.isNull()) continue;
                     change.packedImage = packImage(change.content.image);
                     change.content.image = QImage();
                 }
-            }
-        });
+            });
+        }
     }
 }
 
@@ -214,18 +237,22 @@ void History::trim() {
 }
 
 void History::wait(HistoryStep& step) const {
-    if (!step.packing.valid()) return;
-    step.packing.get();  // a packing that failed (memory) leaves the step as it was
-    step.packing = {};
+    // A packing that failed (memory) leaves the step as it was.
+    for (std::shared_future<void>* job : {&step.packing, &step.packingWhole}) {
+        if (!job->valid()) continue;
+        job->get();
+        *job = {};
+    }
 }
 
 std::size_t History::bytes() const {
     std::size_t total = 0;
     for (const auto& step : steps_) {
-        const bool packing =
-            step->packing.valid() &&
-            step->packing.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        if (packing) {
+        const auto running = [](const std::shared_future<void>& job) {
+            return job.valid() &&
+                   job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        };
+        if (running(step->packing) || running(step->packingWhole)) {
             total += step->sizeBeforePacking;
         } else {
             wait(*step);
@@ -244,6 +271,8 @@ const HistoryStep& History::step(int index) const {
 void History::exchange(HistoryStep& step) {
     wait(step);
     // Everything is unpacked before any pixel moves: when memory runs out, nothing has changed.
+    // Unpacked, the step is packed again with the next step.
+    step.tilesPosted = step.wholePosted = false;
     for (CanvasChange& change : step.changes) {
         if (change.packedTiles) {
             change.tiles = unpackTiles(*change.packedTiles);

@@ -38,8 +38,13 @@ struct HistoryStep {
     std::shared_ptr<const DocumentState> state;
     // Packing on the worker thread; the step is not touched before it has finished. Meanwhile
     // its size is taken as it was before packing.
-    std::shared_future<void> packing;
+    std::shared_future<void> packing;       // the tiles
+    std::shared_future<void> packingWhole;  // the whole images, on a thread of their own
     std::size_t sizeBeforePacking = 0;
+    // What has been handed to the worker to pack since the step was last unpacked: the main
+    // thread decides from these alone, so that a new step never waits for an older one.
+    bool tilesPosted = false;
+    bool wholePosted = false;
     bool changedWhole() const;
     std::size_t bytes() const;
 };
@@ -129,6 +134,9 @@ private:
     void wait(HistoryStep& step) const;
 
     WorkQueue& worker_;
+    // Packs whole images (hundreds of megabytes on a large sheet), so that the tiles of the
+    // steps after them, and stepping over those, never wait behind one.
+    std::unique_ptr<WorkQueue> wholeWorker_;
     Limits limits_;
     std::vector<Pending> pending_;
     std::deque<std::shared_ptr<HistoryStep>> steps_;

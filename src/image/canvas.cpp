@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "image/canvas_geometry.h"
 #include "image/canvas_op.h"
 #include "image/image_buffer.h"
 #include "platform/failure.h"
@@ -16,44 +17,6 @@
 namespace vemora {
 
 namespace {
-
-// Device positions far outside any image are clipped before they become integers, so that a
-// point a million centimetres away still draws the visible part of its line exactly.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                         box.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0.0) {
-            if (r > t1) return false;
-            t0 = std::max(t0, r);
-        } else {
-            if (r < t0) return false;
-            t1 = std::min(t1, r);
-        }
-    }
-    const QPointF start = a;
-    a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-    return true;
-}
-
-// The whole number nearest to value, a half going to the even one: nearbyint() without its
-// library call, which keeps the processor's flags and costs more than drawing a small mark.
-// Adding and taking away 1.5 * 2^52 rounds in the default rounding mode; values that large
-// are whole already. (Zero may lose its sign, which no pixel position minds.)
-double nearestWhole(double value) {
-    constexpr double kShift = 6755399441055744.0;               // 1.5 * 2^52
-    if (!(std::abs(value) < 4503599627370496.0)) return value;  // 2^52, or not a number
-    return (value + kShift) - kShift;
-}
 
 // A device position becomes the pixel nearest to it, a half going to the even pixel, as every
 // rounding of the program does (the middle 12.5 of a 25-pixel preview is pixel 12).
@@ -94,9 +57,8 @@ QPen makePen(QColor color, int width) {
 // A box corner far outside is pulled in to just beyond the image: the visible part of the box,
 // its outline of the pen width included, stays the same.
 QPoint boxCorner(const QPointF& device, const QSize& image, int penWidth) {
-    const double limit = double(std::max(image.width(), image.height())) + penWidth + 4.0;
-    auto clampPixel = [limit](double v) { return toPixel(std::clamp(v, -limit, 2 * limit)); };
-    return QPoint(clampPixel(device.x()), clampPixel(device.y()));
+    return QPoint(toPixel(boxCornerDevice(device.x(), image, penWidth)),
+                  toPixel(boxCornerDevice(device.y(), image, penWidth)));
 }
 
 // The runs of one row of a circle, dy rows from its centre pixel: f(from, to, ring) for each run

@@ -1,17 +1,8 @@
 #include "image/canvas_op.h"
 
+#include "platform/overloaded.h"
+
 namespace vemora {
-
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 void tellRecorder(Canvas& canvas, CanvasOp&& op) {
     if (canvas.recorder() != nullptr && !canvas.recordingPaused())
@@ -61,7 +52,8 @@ void playOp(Canvas& c, const CanvasOp& op, const std::function<Canvas&(int)>& ca
                    [&](const op::Stamp& o) { c.stamp(*o.mark, o.points); },
                    [&](const op::Resample& o) {
                        RandomGenerator random = o.random;
-                       c.setDrawingResized(resampleImage(o.source, o.settings, random, [](std::int32_t) {}));
+                       c.setDrawingResized(
+                           resampleImage(o.source, o.settings, random, [](std::int32_t) {}));
                    },
                },
                op);

@@ -68,7 +68,8 @@ bool confirmPages(MainWindow& form, const PrintTiling& tiling, QSizeF pageCm) {
 }
 
 // A printer that prints to a PDF file gets it through a file that appears only complete.
-void printToPdfFile(const QPrinter& printer, const QImage& sheet, double kX, double kY) {
+void printToPdfFile(const QPrinter& printer, QSize sheet, double kX, double kY,
+                    SheetOutput& output) {
     writeFileSafely(printer.outputFileName(), [&](QSaveFile& file) {
         // The writer ends the document when it goes, before the file is checked and committed.
         QPdfWriter writer(&file);
@@ -76,55 +77,76 @@ void printToPdfFile(const QPrinter& printer, const QImage& sheet, double kX, dou
         writer.setPageLayout(printer.pageLayout());
         writer.setTitle(printer.docName());
         writer.setCreator(QStringLiteral("Vemora"));
-        printPictureTiled(writer, sheet, kX, kY);
+        printTiled(writer, sheet, kX, kY,
+                   [&](QPainter& painter, const QRect& part) { output.paint(painter, part); });
     });
 }
 
 }  // namespace
 
-void exportPngAction(MainWindow& form) {
+void exportPngAction(MainWindow& form, SheetOutput& output) {
     trap(
         form, kWriteFailed,
         [&] {
+            const std::optional<double> dpi = form.dialogs().chooseExportDpi(form.exportDpi());
+            if (!dpi) return;
+            if (!(*dpi == 0 || (*dpi >= kLeastExportDpi && *dpi <= kMostExportDpi)))
+                throw Failure(QStringLiteral("no such density"));
+            form.setExportDpi(*dpi);
             const auto name = askExportName(form, kPngFilter, QStringLiteral("png"));
             if (!name) return;
-            const PixelDensity density = sheetDensity(form.state());
-            savePicturePng(form.sheet()->image(), *name, density.perMetreX, density.perMetreY);
+            if (*dpi == 0) {
+                // As on the screen: the sheet pixel for pixel, at its own density.
+                const PixelDensity density = sheetDensity(form.state());
+                savePicturePng(form.sheet()->image(), *name, density.perMetreX, density.perMetreY);
+                return;
+            }
+            output.writePng(*name, *dpi);
         },
         OnMemoryShortage::SayMemoryShort);
 }
 
-void exportPdfAction(MainWindow& form) {
+void exportPdfAction(MainWindow& form, SheetOutput& output) {
     trap(
         form, kWriteFailed,
         [&] {
             const auto name = askExportName(form, kPdfFilter, QStringLiteral("pdf"));
             if (!name) return;
-            const QImage& sheet = form.sheet()->image();
-            const SheetState& s = form.state();
-            const QSizeF page(pixelsToPoints(sheet.width(), s.kX),
-                              pixelsToPoints(sheet.height(), s.kY));
-            savePicturePdf(sheet, *name, page);
+            output.writePdf(*name);
         },
         OnMemoryShortage::SayMemoryShort);
 }
 
-void printAction(MainWindow& form) {
+void exportSvgAction(MainWindow& form, SheetOutput& output) {
+    trap(
+        form, kWriteFailed,
+        [&] {
+            const auto name = askExportName(form, kSvgFilter, QStringLiteral("svg"));
+            if (!name) return;
+            output.writeSvg(*name);
+        },
+        OnMemoryShortage::SayMemoryShort);
+}
+
+void printAction(MainWindow& form, SheetOutput& output) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Vemora"));
     if (!form.dialogs().choosePrinter(printer)) return;
     trap(
         form, kPrintFailed,
         [&] {
-            const QImage& sheet = form.sheet()->image();
+            const QSize sheet = form.sheet()->image().size();
             const double kX = form.state().kX, kY = form.state().kY;
             const QSizeF pageCm = printableAreaCm(printer);
-            if (!confirmPages(form, tilePicture(sheet.size(), kX, kY, pageCm), pageCm)) return;
+            if (!confirmPages(form, tilePicture(sheet, kX, kY, pageCm), pageCm)) return;
             if (printer.outputFormat() == QPrinter::PdfFormat &&
-                !printer.outputFileName().isEmpty())
-                printToPdfFile(printer, sheet, kX, kY);
-            else
-                printPictureTiled(printer, sheet, kX, kY);
+                !printer.outputFileName().isEmpty()) {
+                printToPdfFile(printer, sheet, kX, kY, output);
+            } else {
+                printTiled(printer, sheet, kX, kY, [&](QPainter& painter, const QRect& part) {
+                    output.paint(painter, part);
+                });
+            }
         },
         OnMemoryShortage::SayMemoryShort);
 }

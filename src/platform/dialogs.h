@@ -35,6 +35,10 @@ constexpr int kAnswerCancel = 2;
 constexpr int kAnswerYes = 6;
 constexpr int kAnswerNo = 7;
 
+// The densities a picture export takes, in dots per inch: 0 (as on the screen) or within these.
+constexpr double kLeastExportDpi = 1;
+constexpr double kMostExportDpi = 9600;
+
 // Every modal question the program asks goes through here, so that tests can answer them.
 class Dialogs {
 public:
@@ -57,6 +61,9 @@ public:
     virtual std::optional<QString> askText(const QString& /*prompt*/, const QString& /*initial*/) {
         return std::nullopt;
     }
+    // The density of a picture export in dots per inch, starting from proposed; the answer 0
+    // means "как на экране", the sheet's own pixels. nullopt: cancelled.
+    virtual std::optional<double> chooseExportDpi(double /*proposed*/) { return std::nullopt; }
     // The next askText places its window so that this area of the screen (global pixels) stays
     // in view: the place the user just clicked and what is written around it. Dialogs that
     // place no window may ignore it.

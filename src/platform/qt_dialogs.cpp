@@ -4,14 +4,20 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <utility>
 
 #include "platform/screen_scale_dialog.h"
@@ -184,6 +190,60 @@ bool QtDialogs::choosePrinter(QPrinter& printer) {
     const Asking asking;
     QPrintDialog dialog(&printer, parent_);
     return dialog.exec() == QDialog::Accepted;
+}
+
+const QString kAsOnScreen = QStringLiteral("как на экране");
+
+std::optional<double> parseExportDpi(const QString& answer) {
+    const QString text = answer.trimmed();
+    if (text.compare(kAsOnScreen, Qt::CaseInsensitive) == 0) return 0.0;
+    bool ok = false;
+    double dpi = QLocale().toDouble(text, &ok);
+    if (!ok) dpi = QLocale::c().toDouble(text, &ok);
+    if (!ok) return std::nullopt;
+    if (dpi == 0) return 0.0;
+    if (!(dpi >= kLeastExportDpi && dpi <= kMostExportDpi)) return std::nullopt;
+    return dpi;
+}
+
+std::optional<double> QtDialogs::chooseExportDpi(double proposed) {
+    const Asking asking;
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(kMessageTitle);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Разрешение рисунка, точек на дюйм:"), &dialog));
+    // A list of the usual densities that takes any other typed in.
+    auto* choice = new QComboBox(&dialog);
+    choice->setEditable(true);
+    choice->setInsertPolicy(QComboBox::NoInsert);
+    choice->addItems({kAsOnScreen, QStringLiteral("150"), QStringLiteral("300"),
+                      QStringLiteral("600"), QStringLiteral("1200")});
+    // The proposal selected in the list, or typed in when the list lacks it.
+    const QString shown = proposed == 0 ? kAsOnScreen : QLocale().toString(proposed);
+    if (const int index = choice->findText(shown); index >= 0) {
+        choice->setCurrentIndex(index);
+    } else {
+        choice->setEditText(shown);
+    }
+    layout->addWidget(choice);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Enter in the box answers, as in any dialog.
+    QObject::connect(choice->lineEdit(), &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+    choice->setFocus();
+    choice->lineEdit()->selectAll();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        if (const std::optional<double> dpi = parseExportDpi(choice->currentText())) return dpi;
+        QMessageBox::warning(&dialog, kMessageTitle,
+                             QStringLiteral("Введите разрешение от %1 до %2 точек на дюйм или "
+                                            "выберите «%3».")
+                                 .arg(kLeastExportDpi)
+                                 .arg(kMostExportDpi)
+                                 .arg(kAsOnScreen));
+    }
 }
 
 QPoint placeAwayFrom(QSize window, const QRect& area, const QRect& screen) {

@@ -20,6 +20,7 @@ public:
     std::optional<ScreenCalibration> calibrateScreen(const ScreenCalibration& current) override;
     bool choosePrinter(QPrinter& printer) override;
     std::optional<QString> askText(const QString& prompt, const QString& initial) override;
+    std::optional<double> chooseExportDpi(double proposed) override;
     void keepUncovered(const QRect& screenArea) override { uncovered_ = screenArea; }
 
 private:
@@ -40,6 +41,12 @@ QStringList toQtNameFilters(const QString& filter);
 // The name filters a file dialog offers for a request: the program's own, and after them, in an
 // open dialog for pictures, one entry for every picture format the loader reads.
 QStringList offeredNameFilters(const FileDialogRequest& request);
+
+// The density an answer of the export dialog names: "как на экране" (or "0") is 0; a number in
+// the user's locale (or with a point) within kLeastExportDpi..kMostExportDpi is itself; anything
+// else is none.
+std::optional<double> parseExportDpi(const QString& answer);
+extern const QString kAsOnScreen;
 
 // The suffix of a filter's first pattern ("Файлы CSV (*.csv)" -> "csv"); empty for "*.*" or
 // none.

@@ -79,8 +79,9 @@ QSizeF printableAreaCm(const QPagedPaintDevice& device) {
     return device.pageLayout().paintRect(QPageLayout::Millimeter).size() / 10.0;
 }
 
-void printPictureTiled(QPagedPaintDevice& device, const QImage& picture, double kX, double kY) {
-    const PrintTiling tiling = tilePicture(picture.size(), kX, kY, printableAreaCm(device));
+void printTiled(QPagedPaintDevice& device, QSize picture, double kX, double kY,
+                const std::function<void(QPainter&, const QRect& part)>& paintPart) {
+    const PrintTiling tiling = tilePicture(picture, kX, kY, printableAreaCm(device));
     QPainter painter;
     if (!painter.begin(&device)) throw Failure(QStringLiteral("cannot paint on the printer"));
     // Device pixels per picture pixel: a picture pixel is 1 / kX cm.
@@ -92,9 +93,14 @@ void printPictureTiled(QPagedPaintDevice& device, const QImage& picture, double 
         for (int column = 0; column < tiling.columns; ++column) {
             if (!first && !device.newPage()) throw Failure(QStringLiteral("cannot start a page"));
             first = false;
-            const QRect part = tiling.tile(picture.size(), column, row);
+            const QRect part = tiling.tile(picture, column, row);
+            painter.save();
+            painter.scale(scaleX, scaleY);
+            painter.translate(-part.left(), -part.top());
+            painter.setClipRect(part);
+            paintPart(painter, part);
+            painter.restore();
             const QSizeF placed(part.width() * scaleX, part.height() * scaleY);
-            painter.drawImage(QRectF(QPointF(0, 0), placed), picture, QRectF(part));
             drawSeamMarks(painter, tiling, column, row, placed, scaleX, scaleY, dotsPerCmX);
         }
     }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QImage>
 #include <QRect>
 #include <QSizeF>
+#include <functional>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace vemora {
 
@@ -28,11 +29,14 @@ struct PrintTiling {
 // area measures pageCm. Throws Failure when not one whole pixel fits on a page.
 PrintTiling tilePicture(QSize picture, double kX, double kY, QSizeF pageCm);
 
-// Prints the picture on the device (a printer or a PDF writer), page after page, at kX and kY
-// pixels per cm: one pixel of the picture measures 1 / kX cm across whatever the device's
-// resolution. The device's printable area gives the tiling. Throws Failure when the device
-// cannot be painted on.
-void printPictureTiled(QPagedPaintDevice& device, const QImage& picture, double kX, double kY);
+// Prints a picture of this many pixels on the device (a printer or a PDF writer), page after
+// page, at kX and kY pixels per cm: one pixel of the picture measures 1 / kX cm across whatever
+// the device's resolution. The device's printable area gives the tiling. paintPart paints the
+// part of the picture that goes on a page, given in the picture's pixels, through a painter
+// whose transform maps those pixels onto the page at the device's own resolution and whose clip
+// is that part. Throws Failure when the device cannot be painted on.
+void printTiled(QPagedPaintDevice& device, QSize picture, double kX, double kY,
+                const std::function<void(QPainter&, const QRect& part)>& paintPart);
 
 // The printable area of the device's page, in cm.
 QSizeF printableAreaCm(const QPagedPaintDevice& device);

@@ -89,6 +89,11 @@ public:
     StepReporter& steps() { return steps_ ? *steps_ : noSteps_; }
     void setStepReporter(StepReporter* steps) { steps_ = steps; }
 
+    // The density of the last picture export in dots per inch (0: as on the screen), proposed
+    // by the next one; 300 the first time.
+    double exportDpi() const { return exportDpi_; }
+    void setExportDpi(double dotsPerInch) { exportDpi_ = dotsPerInch; }
+
     // The fixed caption of the main window.
     static const QString kCaption;
     // The caption the actions give the window (kCaption, or a progress text); once the document
@@ -127,6 +132,7 @@ private:
     QString caption_ = kCaption;
     QString documentName_;
     QString statusMessage_;
+    double exportDpi_ = 300;
     SheetModes sheetModes_{this};
     StepReporter noSteps_;
     StepReporter* steps_ = nullptr;

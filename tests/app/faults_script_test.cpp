@@ -81,9 +81,18 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
             form->command(command)->click();
         };
     };
+    const auto pngAt = [this](double dpi) {
+        return [this, dpi](const QString& path) {
+            dialogs.exportDpis.push_back(dpi);
+            dialogs.files.push_back(path);
+            action("actExportPng")->trigger();
+        };
+    };
     const Writer writers[] = {
-        {"export to PNG", "sheet.png", "Ошибка записи файла", viaDialog("actExportPng")},
+        {"export to PNG at 300 dpi", "sheet.png", "Ошибка записи файла", pngAt(300)},
+        {"export to PNG as on the screen", "screen.png", "Ошибка записи файла", pngAt(0)},
         {"export to PDF", "sheet.pdf", "Ошибка записи файла", viaDialog("actExportPdf")},
+        {"export to SVG", "sheet.svg", "Ошибка записи файла", viaDialog("actExportSvg")},
         {"points file", "points.txt", "Ошибка записи файла", viaDialog("actSavePoints")},
         {"points table (CSV)", "points.csv", "Ошибка записи файла", viaDialog("actSavePoints")},
         {"picture saving (BMP)", "sheet.bmp", "Ошибка записи файла", viaButton(0, 8)},

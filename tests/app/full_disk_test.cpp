@@ -61,9 +61,18 @@ TEST_F(FullDiskTest, EveryWriterFailsWithItsMessageAndKeepsTheEarlierFile) {
             action(name)->trigger();
         };
     };
+    const auto pngAt = [this](double dpi) {
+        return [this, dpi](const QString& path) {
+            dialogs.exportDpis.push_back(dpi);
+            dialogs.files.push_back(path);
+            action("actExportPng")->trigger();
+        };
+    };
     const Writer writers[] = {
-        {"sheet.png", "Ошибка записи файла", viaDialog("actExportPng")},
+        {"sheet.png", "Ошибка записи файла", pngAt(300)},
+        {"screen.png", "Ошибка записи файла", pngAt(0)},
         {"sheet.pdf", "Ошибка записи файла", viaDialog("actExportPdf")},
+        {"sheet.svg", "Ошибка записи файла", viaDialog("actExportSvg")},
         {"points.txt", "Ошибка записи файла", viaDialog("actSavePoints")},
         {"points.csv", "Ошибка записи файла", viaDialog("actSavePoints")},
         {"sheet.bmp", "Ошибка записи файла",
@@ -118,6 +127,7 @@ TEST_F(FullDiskTest, TheSameWritersWriteWhenThereIsRoom) {
     const QString pdf = earlierFile(QStringLiteral("sheet.pdf"));
     {
         const FileSizeLimit roomy(64 << 20);
+        dialogs.exportDpis.push_back(300);
         dialogs.files.push_back(png);
         action("actExportPng")->trigger();
         dialogs.files.push_back(pdf);

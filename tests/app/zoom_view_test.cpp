@@ -169,6 +169,24 @@ TEST_F(ZoomViewTest, ZoomingKeepsThePixelAtTheCentreOrUnderTheCursor) {
     EXPECT_EQ(pixelAt(cursorInArea), under);
 }
 
+TEST_F(ZoomViewTest, BackFromASmallZoomTheViewShowsTheSheet) {
+    // At 1/4 the 736 x 544 sheet is a corner of the view; the view's centre lies beside it.
+    form->zoomAboutCentre(Zoom{1, 4});
+    const QPoint centre = form->sheetView().center();
+    ASSERT_FALSE(form->sheet()->geometry().contains(centre));
+    action("actZoomTrue")->trigger();
+    // The sheet's right end at the view's right edge or left of it, nothing hidden that could
+    // be shown: the whole width fits (736 < 768), 200 of 544 rows are hidden above.
+    EXPECT_EQ(form->hsbScroll()->value(), 0);
+    EXPECT_EQ(form->vsbScroll()->value(), 544 - form->sheetView().height());
+    EXPECT_TRUE(form->sheet()->geometry().contains(centre));
+    // Ctrl+wheel beside the sheet does the same.
+    form->zoomAboutCentre(Zoom{1, 4});
+    wheel(form->sheet()->mapFrom(form->picBox(), centre), QPoint(0, 2 * 120), Qt::ControlModifier);
+    EXPECT_EQ(zoom(), Zoom{});
+    EXPECT_TRUE(form->sheet()->geometry().contains(centre));
+}
+
 TEST_F(ZoomViewTest, ScrollBarsKeepTheirPlacesAndCountSheetPixels) {
     const QRect vsb = form->vsbScroll()->geometry(), hsb = form->hsbScroll()->geometry();
     for (const Zoom z : {Zoom{8, 1}, Zoom{1, 4}}) {

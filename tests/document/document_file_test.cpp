@@ -3,9 +3,6 @@
 // question before work is lost, and the window title.
 
 #include <sqlite3.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <QAction>
 #include <QDir>

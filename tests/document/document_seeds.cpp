@@ -37,7 +37,7 @@ const bool kSeedsRegistered = registerChild(QStringLiteral("document-seeds"), []
           "new sheet", "clipboard", "typed shape", "fragment in", "colour", "font", "gesture",
           "digitizing"})
         workout.perform(action);
-    form.document().worker().drain();
+    form.document().drainWorkers();
     const QStringList recovery = QDir(work.filePath(QStringLiteral("recovery")))
                                      .entryList({QStringLiteral("*.vemora-recovery")});
     if (recovery.size() != 1) return 1;

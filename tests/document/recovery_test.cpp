@@ -49,7 +49,7 @@ const bool kChildRegistered = registerChild(QStringLiteral("recovery-worker"), [
     steps.close();
     // Whatever is still being written when the kill comes is the one step that may be lost;
     // waiting here makes the test's comparison exact.
-    form.document().worker().drain();
+    form.document().drainWorkers();
     QFile(folder + QStringLiteral("/ready")).open(QIODevice::WriteOnly);
     for (;;) QThread::sleep(1);
 });

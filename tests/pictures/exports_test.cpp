@@ -9,10 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -20,6 +18,7 @@
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
+#include "support/pdf_tools.h"
 
 namespace vemora::test {
 namespace {
@@ -27,41 +26,9 @@ namespace {
 constexpr double kPointsPerMm = 72 / 25.4;
 constexpr double kToleranceMm = 0.1;
 
-// Runs one of poppler's tools; its standard output.
-QString runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << qPrintable(program)
-                      << " failed: " << process.readAllStandardError().toStdString();
-        return QString();
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// "Page size: 651.969 x 481.89 pts" of pdfinfo, for every page: sizes in points.
-std::vector<QSizeF> pdfPageSizes(const QString& pdf) {
-    const QString info =
-        runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                            QStringLiteral("-l"), QStringLiteral("99"), pdf});
-    std::vector<QSizeF> sizes;
-    static const QRegularExpression line(QStringLiteral("size:\\s+([\\d.]+) x ([\\d.]+) pts"));
-    for (auto it = line.globalMatch(info); it.hasNext();) {
-        const auto match = it.next();
-        sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
-    }
-    return sizes;
-}
-
 // One page rendered at 254 dpi: 100 pixels per cm.
 QImage renderPage(const QString& pdf, int page) {
-    QTemporaryDir dir;
-    const QString prefix = dir.filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"),
-            {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-f"),
-             QString::number(page), QStringLiteral("-l"), QString::number(page),
-             QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
-    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    return renderPdfPage(pdf, page, {QStringLiteral("-r"), QStringLiteral("254")});
 }
 
 // The centres of the dark runs (grid lines, marks) of a row, in pixels.
@@ -135,9 +102,10 @@ TEST_F(ExportTest, SavedBmpsCarryTheSheetsPixelsPerMetre) {
     }
 }
 
-TEST_F(ExportTest, PngCarriesThePixelsPerMetreInItsPhysChunk) {
+TEST_F(ExportTest, PngAsOnTheScreenIsTheSheetWithItsPixelsPerMetre) {
     start();
     dialogs.messages.clear();
+    dialogs.exportDpis.push_back(0.0);  // "как на экране"
     dialogs.files.push_back(path(QStringLiteral("graph")));
     trigger("actExportPng");
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
@@ -160,10 +128,14 @@ TEST_F(ExportTest, PngCarriesThePixelsPerMetreInItsPhysChunk) {
 TEST_F(ExportTest, CancelledExportsWriteNothingAndSayNothing) {
     start();
     dialogs.messages.clear();
-    trigger("actExportPng");
+    trigger("actExportPng");  // the density cancelled: no file asked for
+    dialogs.exportDpis.push_back(300.0);
+    trigger("actExportPng");  // the file cancelled
     trigger("actExportPdf");
+    trigger("actExportSvg");
     trigger("actPrint");
-    EXPECT_EQ(dialogs.fileRequests.size(), 2u);
+    EXPECT_EQ(dialogs.exportDpiRequests.size(), 2u);
+    EXPECT_EQ(dialogs.fileRequests.size(), 3u);
     EXPECT_EQ(dialogs.printerRequests, 1);
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
@@ -172,13 +144,16 @@ TEST_F(ExportTest, CancelledExportsWriteNothingAndSayNothing) {
 TEST_F(ExportTest, AnExportThatCannotBeWrittenSaysSo) {
     start();
     dialogs.messages.clear();
-    dialogs.files = {path(QStringLiteral("no such folder/graph.png")),
-                     path(QStringLiteral("no such folder/graph.pdf"))};
+    dialogs.exportDpis = {300.0, 0.0};
+    for (const char* name : {"graph.png", "graph0.png", "graph.pdf", "graph.svg"})
+        dialogs.files.push_back(path(QStringLiteral("no such folder/") + QLatin1String(name)));
+    trigger("actExportPng");
     trigger("actExportPng");
     trigger("actExportPdf");
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ошибка записи файла"));
-    EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Ошибка записи файла"));
+    trigger("actExportSvg");
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    for (const auto& message : dialogs.messages)
+        EXPECT_EQ(message.text, QStringLiteral("Ошибка записи файла"));
 }
 
 TEST_F(ExportTest, PdfPageIsExactlyTheSheetAndAGridCentimetreIsTenMillimetres) {
@@ -195,30 +170,20 @@ TEST_F(ExportTest, PdfPageIsExactlyTheSheetAndAGridCentimetreIsTenMillimetres) {
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
     EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("Файлы PDF (*.pdf)|*.pdf|"));
 
-    const double widthMm = 737 / 32.0 * 10, heightMm = 544 / 32.0 * 10;  // 230.3125 x 170
+    // 737 / 32 cm and 544 / 32 cm in points (pdfinfo gives three decimals).
     const auto pages = pdfPageSizes(file);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_NEAR(pages[0].width() / kPointsPerMm, widthMm, kToleranceMm);
-    EXPECT_NEAR(pages[0].height() / kPointsPerMm, heightMm, kToleranceMm);
-
-    // The image is the sheet's pixels, placed by a matrix that stretches it over the page.
-    const QByteArray pdf = readAll(file);
-    EXPECT_TRUE(pdf.contains("/Width 737 /Height 544"));
-    static const QRegularExpression placed(
-        QStringLiteral("q ([\\d.]+) 0 0 ([\\d.]+) 0 0 cm /Im1 Do Q"));
-    const auto match = placed.match(QString::fromLatin1(pdf));
-    ASSERT_TRUE(match.hasMatch());
-    EXPECT_NEAR(match.captured(1).toDouble() / kPointsPerMm, widthMm, kToleranceMm);
-    EXPECT_NEAR(match.captured(2).toDouble() / kPointsPerMm, heightMm, kToleranceMm);
+    EXPECT_NEAR(pages[0].width(), 737 / 32.0 / 2.54 * 72, 0.01);
+    EXPECT_NEAR(pages[0].height(), 544 / 32.0 / 2.54 * 72, 0.01);
+    EXPECT_TRUE(pdfImages(file).empty());
 
     // Rendered at 100 pixels per cm, the vertical grid lines 6 cm down the page are 4 cm apart
-    // and the first, sheet pixel 64, lies 2 cm from the left edge (the renderer centres a
-    // stretched pixel's blur on its left edge: within 0.2 mm).
+    // and the first, sheet pixel 64, lies 2 cm from the left edge (the middle of that pixel).
     const QImage page = renderPage(file, 1);
     EXPECT_NEAR(page.width(), 2303, 1);
     const auto lines = darkRunCentres(page, 600);
     ASSERT_EQ(lines.size(), 6u);
-    EXPECT_NEAR(lines[0], 200, 2.0);
+    EXPECT_NEAR(lines[0], 201.5, 1.0);
     expectGridEveryFourCm(lines);
 }
 
@@ -290,6 +255,11 @@ TEST_F(PrintTest, ASheetThatFitsIsPrintedOnOnePageWithoutAQuestion) {
     EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.lastMessage());
     const auto pages = pdfPageSizes(printed());
     ASSERT_EQ(pages.size(), 1u);
+    // Drawn at the printer's resolution from the record: lines and text, no picture of the
+    // sheet.
+    EXPECT_TRUE(pdfImages(printed()).empty());
+    EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {printed(), QStringLiteral("-")})
+                    .contains(QStringLiteral("2000")));
     const QImage page = renderPage(printed(), 1);
     const auto lines = darkRunCentres(page, 700);
     ASSERT_EQ(lines.size(), 6u);

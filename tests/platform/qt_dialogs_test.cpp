@@ -59,6 +59,37 @@ TEST(QtDialogsTest, AcceptingTheFontDialogUntouchedKeepsTheFont) {
     }
 }
 
+TEST(QtDialogsTest, TheExportDensityIsAskedFromTheProposalAndReadAsTyped) {
+    QtDialogs dialogs;
+    // Accepted untouched: the proposal; "как на экране" for 0.
+    for (const double proposed : {300.0, 0.0, 150.0}) {
+        whenDialogIsUp(pressEnter);
+        EXPECT_EQ(dialogs.chooseExportDpi(proposed), std::optional<double>(proposed));
+    }
+    whenDialogIsUp([](QDialog& dialog) { dialog.reject(); });
+    EXPECT_EQ(dialogs.chooseExportDpi(300), std::nullopt);
+    // Another density typed over the proposal.
+    whenDialogIsUp([](QDialog& dialog) {
+        QTest::keyClicks(dialog.focusWidget(), QStringLiteral("450"));
+        pressEnter(dialog);
+    });
+    EXPECT_EQ(dialogs.chooseExportDpi(300), std::optional<double>(450));
+
+    struct Case {
+        const char* typed;
+        std::optional<double> dpi;
+    };
+    const Case cases[] = {
+        {"как на экране", 0.0}, {"Как на экране", 0.0}, {"0", 0.0},
+        {"600", 600.0},         {" 72.5 ", 72.5},       {"1", 1.0},
+        {"9600", 9600.0},       {"0.5", std::nullopt},  {"9601", std::nullopt},
+        {"-300", std::nullopt}, {"", std::nullopt},     {"много", std::nullopt},
+        {"nan", std::nullopt},  {"inf", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parseExportDpi(QString::fromUtf8(c.typed)), c.dpi) << c.typed;
+}
+
 // The entries of the file dialog's type list as the user sees them, and the one selected.
 struct ShownFilters {
     QStringList entries;

@@ -33,6 +33,7 @@ public:
     // Each sets up the printer as the user would in the print dialog; empty: cancelled.
     std::deque<std::function<void(QPrinter&)>> printers;
     std::deque<std::optional<QString>> texts;
+    std::deque<std::optional<double>> exportDpis;
 
     std::vector<Message> messages;
     std::vector<FileDialogRequest> fileRequests;
@@ -45,6 +46,7 @@ public:
         QRect keptUncovered;  // what the question was told to leave in view
     };
     std::vector<TextRequest> textRequests;
+    std::vector<double> exportDpiRequests;  // the densities proposed
     // Runs when a message box comes up, before it is answered: what the user sees behind it.
     std::function<void()> onMessage;
 
@@ -94,6 +96,10 @@ public:
         return take(texts);
     }
 
+    std::optional<double> chooseExportDpi(double proposed) override {
+        exportDpiRequests.push_back(proposed);
+        return take(exportDpis);
+    }
     void keepUncovered(const QRect& screenArea) override { uncovered_ = screenArea; }
 
     QString lastMessage() const { return messages.empty() ? QString() : messages.back().text; }

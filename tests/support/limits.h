@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -39,6 +40,29 @@ public:
 private:
     rlimit previous_{};
     void (*previousSignal_)(int) = SIG_DFL;
+};
+
+// While it lives, the process may map at most `more` bytes beyond what it has mapped now:
+// allocations past it fail as when memory runs short.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(long long more) {
+        getrlimit(RLIMIT_AS, &saved_);
+        long long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        rlimit limit = saved_;
+        limit.rlim_cur = rlim_t(pages * sysconf(_SC_PAGESIZE) + more);
+        setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit saved_{};
 };
 
 // A field of /proc/self/status in bytes ("VmSize", "VmRSS"); 0 when it cannot be read.
