@@ -211,6 +211,8 @@ void History::schedulePacking() {
             step->packingWhole = wholeWorker_->post([step] {
                 for (CanvasChange& change : step->changes) {
                     if (!change.whole || change.content.image.isNull()) continue;
+                    // A picture that does not pack stays as it is (counted at its size).
+                    if (!packsWell(change.content.image)) continue;
                     change.packedImage = packImage(change.content.image);
                     change.content.image = QImage();
                 }

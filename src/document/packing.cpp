@@ -73,6 +73,24 @@ TileStore unpackTiles(const PackedTiles& packed) {
     return store;
 }
 
+bool packsWell(const QImage& image) {
+    // Sixteen bands of four rows from top to bottom, packed together.
+    constexpr int kBands = 16, kRows = 4;
+    if (image.isNull() || image.height() < kBands * kRows * 4) return true;
+    const std::size_t row = std::size_t(image.width()) * std::size_t(image.depth() / 8);
+    std::vector<char> sample;
+    sample.reserve(row * kBands * kRows);
+    for (int band = 0; band < kBands; ++band) {
+        const int top = (image.height() - kRows) * band / (kBands - 1);
+        for (int y = top; y < top + kRows; ++y) {
+            const char* line = reinterpret_cast<const char*>(image.constScanLine(y));
+            sample.insert(sample.end(), line, line + row);
+        }
+    }
+    // Noise does not pack: a scanned photograph comes to some nine tenths of its size.
+    return packBytes(sample.data(), sample.size()).size() < qsizetype(sample.size() * 6 / 10);
+}
+
 PackedImage packImage(const QImage& image) {
     if (image.isNull()) return {};
     const QImage pixels =

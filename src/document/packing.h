@@ -33,6 +33,9 @@ struct PackedImage {
     bool isNull() const { return size.isEmpty(); }
 };
 PackedImage packImage(const QImage& image);
+// Whether packing the image is worth its time: a sample of its rows packs to less than 60 % of
+// its size (a drawing does, to a few per cent; a noisy scan does not).
+bool packsWell(const QImage& image);
 QImage unpackImage(const PackedImage& packed);
 
 }  // namespace vemora
