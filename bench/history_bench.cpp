@@ -115,24 +115,30 @@ BENCHMARK_CAPTURE(BM_StepBackAndForth, fill_drag, "залить протягив
 
 // The same action on two windows of one process, one recording and one not, in turns: the
 // ratio of the recorded to the unrecorded time, each round a pair.
-void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
+// Two windows of one process with the large sheet made, one recording and one not.
+struct RecordedAndPlain {
+    RecordedAndPlain() {
+        for (Form1* form : {&recorded, &plain}) {
+            form->load();
+            if (form == &plain) form->document().stopRecording();
+            setLargeSheetBoxes(*form);
+            clickMs(form->command(5));
+        }
+        pause(300);
+    }
     SilentDialogs dialogs;
-    Form1 recorded(Services{dialogs, benchScreen(), QString()});
-    recorded.load();
-    setLargeSheetBoxes(recorded);
-    clickMs(recorded.command(5));
-    Form1 plain(Services{dialogs, benchScreen(), QString()});
-    plain.load();
-    plain.document().stopRecording();
-    setLargeSheetBoxes(plain);
-    clickMs(plain.command(5));
-    pause(300);
+    Form1 recorded{Services{dialogs, benchScreen(), QString()}};
+    Form1 plain{Services{dialogs, benchScreen(), QString()}};
+};
+
+void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
+    RecordedAndPlain windows;
     std::vector<double> ratios;
     for (auto _ : state) {
         pause(200);
-        const double on = action(recorded);
+        const double on = action(windows.recorded);
         pause(200);
-        const double off = action(plain);
+        const double off = action(windows.plain);
         ratios.push_back(on / off);
         state.SetIterationTime(on / 1000);
     }
@@ -150,21 +156,11 @@ BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 п�
 
 // A drag move alone (the median of the later moves of a fill drag), recorded against plain.
 void BM_RecordingCostOfADragMove(benchmark::State& state) {
-    SilentDialogs dialogs;
-    Form1 recorded(Services{dialogs, benchScreen(), QString()});
-    recorded.load();
-    setLargeSheetBoxes(recorded);
-    clickMs(recorded.command(5));
-    Form1 plain(Services{dialogs, benchScreen(), QString()});
-    plain.load();
-    plain.document().stopRecording();
-    setLargeSheetBoxes(plain);
-    clickMs(plain.command(5));
-    pause(300);
+    RecordedAndPlain windows;
     std::vector<double> ratios;
     for (auto _ : state) {
-        const double on = median(fillDrag(recorded).laterMoves);
-        const double off = median(fillDrag(plain).laterMoves);
+        const double on = median(fillDrag(windows.recorded).laterMoves);
+        const double off = median(fillDrag(windows.plain).laterMoves);
         ratios.push_back(on / off);
         state.SetIterationTime(on / 1000);
     }

@@ -25,6 +25,7 @@
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/limits.h"
+#include "support/writers.h"
 
 namespace vemora::test {
 namespace {
@@ -62,60 +63,12 @@ void fillFileSystem(const QString& path) {
 TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
     const QString folder = qEnvironmentVariable("VEMORA_FULL_FOLDER");
     ASSERT_FALSE(folder.isEmpty()) << "VEMORA_FULL_FOLDER names a folder on a small tmpfs";
-    struct Writer {
-        const char* what;
-        const char* file;
-        const char* message;
-        std::function<void(const QString&)> run;
-    };
-    const auto viaDialog = [this](const char* name) {
-        return [this, name](const QString& path) {
-            dialogs.files.push_back(path);
-            action(name)->trigger();
-        };
-    };
-    const auto viaButton = [this](int option, int command) {
-        return [this, option, command](const QString& path) {
-            if (option > 0) form->option(option)->setChecked(true);
-            dialogs.files.push_back(path);
-            form->command(command)->click();
-        };
-    };
-    const auto pngAt = [this](double dpi) {
-        return [this, dpi](const QString& path) {
-            dialogs.exportDpis.push_back(dpi);
-            dialogs.files.push_back(path);
-            action("actExportPng")->trigger();
-        };
-    };
-    const Writer writers[] = {
-        {"export to PNG at 300 dpi", "sheet.png", "Ошибка записи файла", pngAt(300)},
-        {"export to PNG as on the screen", "screen.png", "Ошибка записи файла", pngAt(0)},
-        {"export to PDF", "sheet.pdf", "Ошибка записи файла", viaDialog("actExportPdf")},
-        {"export to SVG", "sheet.svg", "Ошибка записи файла", viaDialog("actExportSvg")},
-        {"points file", "points.txt", "Ошибка записи файла", viaDialog("actSavePoints")},
-        {"points table (CSV)", "points.csv", "Ошибка записи файла", viaDialog("actSavePoints")},
-        {"picture saving (BMP)", "sheet.bmp", "Ошибка записи файла", viaButton(0, 8)},
-        {"fragment out (BMP)", "fragment.bmp", "Ошибка чтения или записи файла", viaButton(17, 11)},
-        {"document save", "work.vemora", "Не удалось сохранить документ «work.vemora»",
-         viaDialog("actSaveDocumentAs")},
-        {"print to a PDF file", "printed.pdf", "Ошибка печати",
-         [this](const QString& path) {
-             dialogs.printers.push_back([path](QPrinter& printer) {
-                 printer.setOutputFormat(QPrinter::PdfFormat);
-                 printer.setOutputFileName(path);
-                 printer.setPageSize(QPageSize(QPageSize::A4));
-                 printer.setPageOrientation(QPageLayout::Landscape);
-                 printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-             });
-             action("actPrint")->trigger();
-         }},
-    };
+    const std::vector<WriterCase> writers = everyWriter(dialogs, *form);
     form->measuredPoints().addDigitized({1500, 10, QPoint(100, 100)});
     form->measuredPoints().addDigitized({1600, 12, QPoint(140, 90)});
     const QByteArray earlier =
         QByteArray("an earlier file, to be kept byte for byte\n").repeated(4);
-    for (const Writer& writer : writers) {
+    for (const WriterCase& writer : writers) {
         QFile file(QDir(folder).filePath(QString::fromUtf8(writer.file)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(earlier), earlier.size());
@@ -134,7 +87,7 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
     ASSERT_FALSE(journal().isEmpty());
     const std::size_t journalSteps = readDocument(journal()).steps.size();
     fillFileSystem(QDir(folder).filePath(QStringLiteral("filler")));
-    for (const Writer& writer : writers) {
+    for (const WriterCase& writer : writers) {
         SCOPED_TRACE(writer.what);
         dialogs.messages.clear();
         const QString path = QDir(folder).filePath(QString::fromUtf8(writer.file));

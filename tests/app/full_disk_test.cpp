@@ -22,6 +22,7 @@
 #include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/limits.h"
+#include "support/writers.h"
 
 namespace vemora::test {
 namespace {
@@ -50,60 +51,11 @@ protected:
 };
 
 TEST_F(FullDiskTest, EveryWriterFailsWithItsMessageAndKeepsTheEarlierFile) {
-    struct Writer {
-        const char* file;
-        const char* message;
-        std::function<void(const QString&)> run;
-    };
-    const auto viaDialog = [this](const char* name) {
-        return [this, name](const QString& path) {
-            dialogs.files.push_back(path);
-            action(name)->trigger();
-        };
-    };
-    const auto pngAt = [this](double dpi) {
-        return [this, dpi](const QString& path) {
-            dialogs.exportDpis.push_back(dpi);
-            dialogs.files.push_back(path);
-            action("actExportPng")->trigger();
-        };
-    };
-    const Writer writers[] = {
-        {"sheet.png", "Ошибка записи файла", pngAt(300)},
-        {"screen.png", "Ошибка записи файла", pngAt(0)},
-        {"sheet.pdf", "Ошибка записи файла", viaDialog("actExportPdf")},
-        {"sheet.svg", "Ошибка записи файла", viaDialog("actExportSvg")},
-        {"points.txt", "Ошибка записи файла", viaDialog("actSavePoints")},
-        {"points.csv", "Ошибка записи файла", viaDialog("actSavePoints")},
-        {"sheet.bmp", "Ошибка записи файла",
-         [this](const QString& path) {
-             dialogs.files.push_back(path);
-             form->command(8)->click();
-         }},
-        {"fragment.bmp", "Ошибка чтения или записи файла",
-         [this](const QString& path) {
-             form->option(17)->setChecked(true);
-             dialogs.files.push_back(path);
-             form->command(11)->click();
-         }},
-        {"printed.pdf", "Ошибка печати",
-         [this](const QString& path) {
-             // A page the sheet fits on, so that nothing is asked first.
-             dialogs.printers.push_back([path](QPrinter& printer) {
-                 printer.setOutputFormat(QPrinter::PdfFormat);
-                 printer.setOutputFileName(path);
-                 printer.setPageSize(QPageSize(QPageSize::A4));
-                 printer.setPageOrientation(QPageLayout::Landscape);
-                 printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-             });
-             action("actPrint")->trigger();
-         }},
-    };
     // Two points to save.
     form->measuredPoints().addDigitized({1500, 10, QPoint(100, 100)});
     form->measuredPoints().addDigitized({1600, 12, QPoint(140, 90)});
-    for (const Writer& writer : writers) {
-        SCOPED_TRACE(writer.file);
+    for (const WriterCase& writer : everyWriter(dialogs, *form)) {
+        SCOPED_TRACE(writer.what);
         dialogs.messages.clear();
         const QString path = earlierFile(QString::fromUtf8(writer.file));
         {
