@@ -12,6 +12,7 @@
 #include "image/picture_window.h"
 #include "platform/failure.h"
 #include "sheet/main_window.h"
+#include "sheet/sheet_mode.h"
 
 namespace vemora {
 
@@ -314,15 +315,18 @@ void Document::setRecoveryFolder(const QString& folder) {
     recoveryFolder_ = folder;
 }
 
-void Document::waitForRecovery() {
-    if (!recoveryWrite_.valid()) return;
+bool Document::waitForRecovery() {
+    if (!recoveryWrite_.valid()) return true;
     try {
         recoveryWrite_.get();
     } catch (const std::exception&) {
         // The disk refused the recovery file: the work goes on without one.
         recovery_.reset();
+        recoveryWrite_ = {};
+        return false;
     }
     recoveryWrite_ = {};
+    return true;
 }
 
 void Document::startRecoveryFile() {
@@ -350,8 +354,9 @@ void Document::startRecoveryFile() {
 
 void Document::writeRecoveryStep() {
     if (!recovery_) return;
-    // A step waits until the one before it is in the file.
-    waitForRecovery();
+    // A step waits until the one before it is in the file. When that could not be written, the
+    // user is told that a crash would now lose the work.
+    if (!waitForRecovery()) showPassingMessage(form_, kRecoveryStoppedText, kRecoveryStoppedMs);
     if (!recovery_) return;
     const int first = record_.position() - 1;
     std::vector<RecordStep> step{record_.steps()[std::size_t(first)]};

@@ -18,6 +18,11 @@ namespace vemora {
 
 class MainWindow;
 
+// Said in the status line when the recovery file can no longer be written (a full disk).
+inline const QString kRecoveryStoppedText =
+    QStringLiteral("файл восстановления не записывается (диск полон?): сохраните работу");
+constexpr int kRecoveryStoppedMs = 15000;
+
 // The work of one window as a document: the record of its steps, the history that steps back
 // and forward over them, and (later) the file it is saved in. The window's actions report to it
 // through StepReporter; it watches the sheet and the snapshot canvases.
@@ -108,7 +113,7 @@ private:
     void playContents(const DocumentContents& contents, bool rebuild);
     void startRecoveryFile();
     void writeRecoveryStep();
-    void waitForRecovery();
+    bool waitForRecovery();  // false: the last write failed and the file is given up
 
     MainWindow& form_;
     WorkQueue worker_;  // packs the history's steps

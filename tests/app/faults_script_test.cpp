@@ -120,10 +120,14 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
                outcome() +
                    (changed ? QStringLiteral(", the work goes on, ")
                             : QStringLiteral(", THE ACTION DID NOTHING, ")) +
-                   read);
+                   read +
+                   (journaled.statusMessage() == kRecoveryStoppedText
+                        ? QStringLiteral(", the status line says the recovery file stopped")
+                        : QStringLiteral(", NOTHING TELLS THE USER")));
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_TRUE(changed);
         EXPECT_GE(steps, journalSteps);
+        EXPECT_EQ(journaled.statusMessage(), kRecoveryStoppedText);
     }
 }
 

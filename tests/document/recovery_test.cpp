@@ -17,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
+#include "support/limits.h"
 #include "support/workout.h"
 
 namespace vemora::test {
@@ -140,6 +141,31 @@ TEST_F(RecoveryTest, NoRecoveryFolderMeansNoRecoveryFile) {
     Form1 form(Services{dialogs, standardScreen(), QStringLiteral("/tmp")});
     form.load();
     EXPECT_FALSE(QDir(recovery).exists());
+}
+
+TEST_F(RecoveryTest, ARecoveryFileTheDiskRefusesIsGivenUpAndTheStatusLineSaysSo) {
+    QLocale::setDefault(QLocale::c());
+    FakeDialogs dialogs;
+    Form1 form(
+        Services{dialogs, standardScreen(), QStringLiteral("/tmp"), std::nullopt, {}, recovery});
+    form.load();
+    dialogs.messages.clear();  // the start-up message
+    form.command(7)->click();
+    form.document().drainWorkers();
+    {
+        // The log is past its first pages already: every write from now on fails.
+        const FileSizeLimit fullDisk(4096);
+        for (int step = 0; step < 3; ++step) {
+            form.command(7)->click();
+            form.document().drainWorkers();
+        }
+    }
+    EXPECT_EQ(form.statusMessage(), kRecoveryStoppedText);
+    EXPECT_TRUE(dialogs.messages.empty());
+    // The work goes on: steps are still made and stepped over.
+    const int position = form.document().history().position();
+    form.command(7)->click();
+    EXPECT_EQ(form.document().history().position(), position + 1);
 }
 
 }  // namespace
