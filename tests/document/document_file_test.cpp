@@ -17,6 +17,7 @@
 #include "document/document_file.h"
 #include "document/document_state.h"
 #include "image/picture_window.h"
+#include "support/document_fixture.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 #include "support/limits.h"
@@ -27,33 +28,8 @@ namespace {
 
 const QString kCaption = QStringLiteral("Построение и редактирование графиков      Vemora1 ");
 
-class DocumentFileTest : public FormTest {
+class DocumentFileTest : public DocumentTest {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        start();
-        dialogs.messages.clear();
-        ASSERT_TRUE(folder.isValid());
-    }
-
-    struct Seen {
-        QImage sheet, snapshot;
-        DocumentState state;
-    };
-    Seen seen() {
-        return Seen{form->sheet()->image().copy(), form->frmCopy().picMain()->image().copy(),
-                    captureState(*form)};
-    }
-    ::testing::AssertionResult sameAs(const Seen& expected) {
-        const Seen now = seen();
-        if (auto same = sameImage(now.sheet, expected.sheet); !same) return same << " (sheet)";
-        if (auto same = sameImage(now.snapshot, expected.snapshot); !same)
-            return same << " (snapshot)";
-        if (!sameState(now.state, expected.state))
-            return ::testing::AssertionFailure() << "the state differs";
-        return ::testing::AssertionSuccess();
-    }
-    QAction* action(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     QString path(const char* name) const { return folder.filePath(QLatin1String(name)); }
     void saveAs(const QString& file) {
         dialogs.files.push_back(file);
@@ -76,8 +52,6 @@ protected:
         start(screen);
         dialogs.messages.clear();
     }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(DocumentFileTest, ASavedDocumentOpensAgainExactlyWithItsHistory) {
