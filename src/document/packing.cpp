@@ -3,6 +3,8 @@
 #include <zstd.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "image/image_buffer.h"
 #include "platform/failure.h"
@@ -43,16 +45,43 @@ QByteArray unpackBytes(const QByteArray& packed, std::size_t limit) {
 }
 
 PackedTiles packTiles(const TileStore& store) {
+    if (!store.isComplete()) throw Failure(QStringLiteral("tiles not yet filled"));
     PackedTiles packed;
     packed.imageSize = store.imageSize();
     const TileSet& tiles = store.tiles();
     packed.tiles.reserve(std::size_t(tiles.count()));
     tiles.forEachTile(
         [&](int column, int row) { packed.tiles.push_back(row * tiles.columns() + column); });
-    std::vector<char> raw(store.blocks().size() * kBlockBytes);
-    for (std::size_t i = 0; i < store.blocks().size(); ++i)
-        std::memcpy(raw.data() + i * kBlockBytes, store.blocks()[i].get(), kBlockBytes);
-    packed.pixels = packBytes(raw.data(), raw.size());
+    // The blocks go to the compressor one after another, as one frame of their total size (the
+    // same bytes packBytes makes of them laid end to end), without a copy of them all.
+    const std::size_t total = store.blocks().size() * kBlockBytes;
+    const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(),
+                                                                           ZSTD_freeCCtx);
+    if (!context) throw std::bad_alloc();
+    QByteArray out(qsizetype(ZSTD_compressBound(total)), Qt::Uninitialized);
+    ZSTD_outBuffer to{out.data(), std::size_t(out.size()), 0};
+    const auto failed = [](std::size_t code) { return ZSTD_isError(code) != 0; };
+    if (failed(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kLevel)) ||
+        failed(ZSTD_CCtx_setPledgedSrcSize(context.get(), total)))
+        throw Failure(QStringLiteral("cannot compress"));
+    for (std::size_t i = 0; i < store.blocks().size(); ++i) {
+        const bool last = i + 1 == store.blocks().size();
+        ZSTD_inBuffer from{store.blocks()[i].get(), kBlockBytes, 0};
+        std::size_t left = 0;
+        do {
+            left = ZSTD_compressStream2(context.get(), &to, &from,
+                                        last ? ZSTD_e_end : ZSTD_e_continue);
+            if (failed(left)) throw Failure(QStringLiteral("cannot compress"));
+        } while (from.pos < from.size || (last && left != 0));
+    }
+    if (total == 0) {
+        ZSTD_inBuffer none{nullptr, 0, 0};
+        if (failed(ZSTD_compressStream2(context.get(), &to, &none, ZSTD_e_end)))
+            throw Failure(QStringLiteral("cannot compress"));
+    }
+    out.truncate(qsizetype(to.pos));
+    out.squeeze();
+    packed.pixels = std::move(out);
     return packed;
 }
 

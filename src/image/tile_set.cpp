@@ -13,24 +13,25 @@ void TileSet::reset(QSize imageSize) {
     image_ = imageSize;
     columns_ = imageSize.isEmpty() ? 0 : (imageSize.width() + kSide - 1) / kSide;
     rows_ = imageSize.isEmpty() ? 0 : (imageSize.height() + kSide - 1) / kSide;
-    bits_.assign(std::size_t(columns_) * std::size_t(rows_), 0);
+    tileCount_ = std::size_t(columns_) * std::size_t(rows_);
+    words_.assign((tileCount_ + 63) / 64, 0);
     members_.clear();
 }
 
 void TileSet::clear() {
     // A few tiles are cleared one by one: a rubber band clears its set on every mouse move.
-    if (members_.size() * 8 < bits_.size()) {
-        for (const int index : members_) bits_[std::size_t(index)] = 0;
+    if (members_.size() * 64 < tileCount_) {
+        for (const int index : members_) words_[std::size_t(index) >> 6] = 0;
     } else {
-        std::fill(bits_.begin(), bits_.end(), 0);
+        std::fill(words_.begin(), words_.end(), 0);
     }
     members_.clear();
 }
 
 void TileSet::addAll() {
-    for (std::size_t index = 0; index < bits_.size(); ++index)
-        if (!bits_[index]) members_.push_back(int(index));
-    std::fill(bits_.begin(), bits_.end(), 1);
+    for (std::size_t index = 0; index < tileCount_; ++index)
+        if (!bit(index)) members_.push_back(int(index));
+    std::fill(words_.begin(), words_.end(), ~std::uint64_t{0});
 }
 
 std::vector<TileSet::Run> TileSet::runs() const {
@@ -44,14 +45,14 @@ std::vector<TileSet::Run> TileSet::runs() const {
             found.push_back(Run{row, column, column + 1});
         }
     };
-    if (members_.size() * 8 < bits_.size()) {
+    if (members_.size() * 8 < tileCount_) {
         // Few tiles: their sorted indices, rather than a pass over every tile of the image.
         std::vector<int> sorted = members_;
         std::sort(sorted.begin(), sorted.end());
         for (const int index : sorted) extend(index);
     } else {
-        for (std::size_t index = 0; index < bits_.size(); ++index)
-            if (bits_[index]) extend(int(index));
+        for (std::size_t index = 0; index < tileCount_; ++index)
+            if (bit(index)) extend(int(index));
     }
     return found;
 }

@@ -29,13 +29,13 @@ public:
         const int column = rect.left() / kSide, row = rect.top() / kSide;
         if (rect.left() >= 0 && rect.top() >= 0 && rect.right() < image_.width() &&
             rect.bottom() < image_.height() && rect.right() / kSide == column &&
-            rect.bottom() / kSide == row && bits_[std::size_t(row * columns_ + column)])
+            rect.bottom() / kSide == row && bit(std::size_t(row * columns_ + column)))
             return;
         addNew(rect, [](int, int) {});
     }
     void addAll();
     bool isEmpty() const { return members_.empty(); }
-    bool isAll() const { return members_.size() == bits_.size(); }
+    bool isAll() const { return members_.size() == tileCount_; }
     int count() const { return int(members_.size()); }
     // Pixels of the image the tiles cover.
     std::int64_t pixelCount() const;
@@ -43,7 +43,7 @@ public:
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
-    bool contains(int column, int row) const { return bits_[std::size_t(row * columns_ + column)]; }
+    bool contains(int column, int row) const { return bit(std::size_t(row * columns_ + column)); }
     // The image pixels of one tile (edge tiles are cut at the image's edge).
     QRect tileRect(int column, int row) const;
 
@@ -65,6 +65,9 @@ public:
         for (const int index : members_) f(index % columns_, index / columns_);
     }
 
+    // The number (row * columns + column) of the i-th tile added.
+    int memberAt(std::size_t i) const { return members_[i]; }
+
     // Adds the tiles rect touches, calling f(column, row) first for each that was not in the set.
     template <typename F>
     void addNew(const QRect& rect, F&& f) {
@@ -77,10 +80,9 @@ public:
         for (int row = top / kSide; row <= bottom / kSide; ++row)
             for (int column = left / kSide; column <= right / kSide; ++column) {
                 const int index = row * columns_ + column;
-                std::uint8_t& bit = bits_[std::size_t(index)];
-                if (bit) continue;
+                if (bit(std::size_t(index))) continue;
                 f(column, row);
-                bit = 1;
+                words_[std::size_t(index) >> 6] |= std::uint64_t{1} << (index & 63);
                 members_.push_back(index);
             }
     }
@@ -90,11 +92,15 @@ private:
         int row, first, end;  // columns first .. end - 1
     };
     std::vector<Run> runs() const;
+    bool bit(std::size_t index) const { return (words_[index >> 6] >> (index & 63)) & 1; }
     QRect runRect(int firstColumn, int endColumn, int row) const;
 
     QSize image_;
     int columns_ = 0, rows_ = 0;
-    std::vector<std::uint8_t> bits_;
+    // One bit a tile: a set of a 10 000 x 10 000 image is 12 KiB, made anew for every step of
+    // the history.
+    std::vector<std::uint64_t> words_;
+    std::size_t tileCount_ = 0;
     std::vector<int> members_;  // the tiles' indices, in the order they came
 };
 

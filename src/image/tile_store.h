@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "image/tile_set.h"
@@ -27,10 +28,38 @@ public:
     std::size_t bytes() const { return blocks_.size() * sizeof(QRgb) * kSide * kSide; }
 
     // Keeps the pixels of every tile rect touches that is not kept yet, as they are in image.
-    void keep(const QImage& image, const QRect& rect);
+    void keep(const QImage& image, const QRect& rect) {
+        keep(image, rect, [](int, int, Block&) { return From::Image; });
+    }
+    // The same, asking source(column, row, block) for each such tile where its pixels come from:
+    // the image; a block that already holds them; or later, from fill(), into a block not yet
+    // written (source sets block for the last two).
+    enum class From { Image, Block, Later };
+    template <typename Source>
+    void keep(const QImage& image, const QRect& rect, Source&& source) {
+        tiles_.addNew(rect, [&](int column, int row) { add(image, column, row, source); });
+    }
+    // The same for the tiles of a set (of the store's image size).
+    template <typename Source>
+    void keep(const QImage& image, const TileSet& tiles, Source&& source) {
+        if (tiles_.isAll()) return;
+        tiles.forEachTile([&](int column, int row) {
+            if (tiles_.contains(column, row)) return;
+            tiles_.addNew(tiles_.tileRect(column, row), [](int, int) {});
+            add(image, column, row, source);
+        });
+    }
+
+    // Whether every tile's pixels are held (none waits for fill()).
+    bool isComplete() const { return unfilled_.empty(); }
+    // Takes the pixels of the tiles kept for later from source, an image equal at those tiles to
+    // the one they were kept from; runs on any thread, the store touched by nothing else
+    // meanwhile. Returns those tiles by number (row * columns + column) with their blocks, which
+    // now hold source's pixels there; the list alone needs memory, and is empty without it.
+    std::vector<std::pair<int, Block>> fill(const QImage& source);
     // Whether every tile rect touches is kept (rect within the image).
     bool covers(const QRect& rect) const;
-    // Writes the kept tiles back into image.
+    // Writes the kept tiles back into image (the store complete).
     void putBack(QImage& image) const;
     // Exchanges the kept tiles with those of image: the store then holds what image held.
     void swapWith(QImage& image);
@@ -39,11 +68,48 @@ public:
     void addBlock(int column, int row, Block block);
 
 private:
+    template <typename Source>
+    void add(const QImage& image, int column, int row, Source& source) {
+        Block block;
+        switch (source(column, row, block)) {
+        case From::Image:
+            block = copyOut(image, column, row);
+            break;
+        case From::Block:
+            break;
+        case From::Later:  // block: where fill() will write them
+            unfilled_.push_back(blocks_.size());
+            break;
+        }
+        blocks_.push_back(std::move(block));
+    }
     Block newBlock();
+    Block copyOut(const QImage& image, int column, int row);
+    void copyInto(const QImage& image, int column, int row, QRgb* block) const;
+    void checkComplete() const;
 
     TileSet tiles_;
     std::vector<Block> blocks_;
+    std::vector<std::size_t> unfilled_;  // blocks still to come from fill()
     std::vector<Block> spare_;
+};
+
+// Blocks for tiles cut from larger allocations (slabs): many for the cost of one, and their
+// memory not touched until a block is written (by whichever thread fills it). A slab whose last
+// block goes, on any thread, is kept for the next ones, up to kSparesMost of them: a slab used
+// again costs neither the system's calls nor faulting its pages in anew.
+class BlockSlab {
+public:
+    BlockSlab();
+    TileStore::Block next();
+
+private:
+    static constexpr std::size_t kBlocks = 64;  // 256 KiB
+    static constexpr std::size_t kSparesMost = 64;  // 16 MiB
+    struct Spares;
+    std::shared_ptr<Spares> spares_;
+    std::shared_ptr<QRgb[]> slab_;
+    std::size_t used_ = kBlocks;
 };
 
 }  // namespace vemora
