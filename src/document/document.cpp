@@ -133,6 +133,17 @@ void Document::actionEnded(const QString& name) noexcept {
                          !sameWork(*stateBefore_, *after);
     stateBefore_.reset();
     if (!changed) return;
+    // What follows the step on other threads starts once the window has shown it: a call queued
+    // now runs after the repaint the action asked for.
+    history_.holdWork();
+    recoveryWorker_.holdBack();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            history_.resumeWork();
+            recoveryWorker_.resume();
+        },
+        Qt::QueuedConnection);
     try {
         history_.addStep(name, after);
         record_.addStep(name, after);
@@ -157,7 +168,7 @@ void Document::restore(const std::shared_ptr<const DocumentState>& state) {
         waitForRecovery();
         const int position = record_.position();
         DocumentJournalFile* file = recovery_.get();
-        recoveryWrite_ = worker_.post([file, position] { file->writePosition(position); });
+        recoveryWrite_ = recoveryWorker_.post([file, position] { file->writePosition(position); });
     }
     emit stateRestored();
     emit stepsChanged();
@@ -317,6 +328,7 @@ void Document::setRecoveryFolder(const QString& folder) {
 
 bool Document::waitForRecovery() {
     if (!recoveryWrite_.valid()) return true;
+    recoveryWorker_.resume();
     try {
         recoveryWrite_.get();
     } catch (const std::exception&) {

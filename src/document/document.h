@@ -89,6 +89,7 @@ public:
     const SheetRecord& record() const { return record_; }
     // Waits until the history's packing and the recovery file's writing have caught up.
     void drainWorkers() {
+        history_.resumeWork();
         worker_.drain();
         recoveryWorker_.drain();
     }
@@ -116,7 +117,7 @@ private:
     bool waitForRecovery();  // false: the last write failed and the file is given up
 
     MainWindow& form_;
-    WorkQueue worker_;  // packs the history's steps
+    WorkQueue worker_{WorkQueue::Share::IdleTime};  // packs the history's steps
     // Writes the recovery file: a thread of its own, so that a step written there never waits
     // behind the packing of a large step.
     WorkQueue recoveryWorker_;

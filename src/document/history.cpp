@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <type_traits>
+
+#include "image/canvas.h"
 
 #include "document/work_queue.h"
 #include "platform/failure.h"
@@ -35,8 +38,18 @@ std::size_t History::defaultBudget() {
     return std::min(kMost, std::size_t(pages) * std::size_t(pageSize) / 4);
 }
 
+namespace {
+
+// Blocks known to equal a canvas's tiles are kept for at most this many tiles (64 MiB): beyond,
+// the next change there copies the tiles as they go.
+constexpr std::size_t kKnownTilesMost = 16384;
+
+}  // namespace
+
 History::History(WorkQueue& worker, Limits limits)
-    : worker_(worker), wholeWorker_(std::make_unique<WorkQueue>()) {
+    : worker_(worker),
+      wholeWorker_(std::make_unique<WorkQueue>(WorkQueue::Share::IdleTime)),
+      fillWorker_(std::make_unique<WorkQueue>(WorkQueue::Share::IdleTime)) {
     setLimits(limits);
 }
 
@@ -71,6 +84,7 @@ void History::watch(Canvas& canvas, int number) {
 }
 
 void History::unwatchAll() {
+    settleAll();
     for (Pending& pending : pending_)
         if (pending.target) pending.target->setJournal(nullptr);
     pending_.clear();
@@ -82,6 +96,12 @@ History::Pending* History::pendingFor(const Canvas& canvas) {
     return nullptr;
 }
 
+History::Pending* History::pendingNumbered(int number) {
+    for (Pending& pending : pending_)
+        if (pending.number == number) return &pending;
+    return nullptr;
+}
+
 void History::takeBackground(Pending& pending) {
     if (pending.backgroundTaken) return;
     pending.background = pending.canvas->background();
@@ -90,18 +110,137 @@ void History::takeBackground(Pending& pending) {
 
 void History::beforeDrawing(const Canvas& canvas, const QRect& rect) {
     Pending* pending = pendingFor(canvas);
-    if (pending == nullptr || pending->whole) return;
-    if (!pending->backgroundTaken) {
-        takeBackground(*pending);
-        pending->tiles.reset(canvas.size());
+    if (pending == nullptr) return;
+    settle(*pending);
+    if (!pending->whole) keepTiles(*pending, rect);
+    forgetKnown(*pending, rect);
+}
+
+void History::beforeDrawingTiles(const Canvas& canvas, const TileSet& tiles) {
+    Pending* pending = pendingFor(canvas);
+    if (pending == nullptr) return;
+    if (tiles.imageSize() != canvas.size()) return CanvasJournal::beforeDrawingTiles(canvas, tiles);
+    settle(*pending);
+    if (!pending->whole) keepTiles(*pending, tiles);
+    forgetKnown(*pending, tiles);
+}
+
+template <typename Where>
+void History::keepTiles(Pending& pending, const Where& where) {
+    const Canvas& canvas = *pending.canvas;
+    if (!pending.backgroundTaken) {
+        takeBackground(pending);
+        pending.tiles.reset(canvas.size());
     }
-    if (pending->tiles.covers(rect)) return;
-    pending->tiles.keep(canvas.image(), rect);
+    if constexpr (std::is_same_v<Where, QRect>) {
+        if (pending.tiles.covers(where)) return;
+    }
+    const int columns = pending.tiles.tiles().columns();
+    // Tiles equal to the reference the canvas is tracked against can be taken from it later.
+    const Canvas::Tracking tracking = canvas.tracking();
+    const Pending* source = tracking.reference ? pendingFor(*tracking.reference) : nullptr;
+    if (source != nullptr && pending.fillSource >= 0 && pending.fillSource != source->number)
+        source = nullptr;
+    pending.tiles.keep(canvas.image(), where, [&](int column, int row, TileStore::Block& block) {
+        const int tile = row * columns + column;
+        if (TileStore::Block* known = knownBlock(pending, tile)) {
+            block = *known;
+            return TileStore::From::Block;
+        }
+        if (source == nullptr || tracking.changed->contains(column, row))
+            return TileStore::From::Image;
+        pending.fillSource = source->number;
+        block = slab_.next();
+        return TileStore::From::Later;
+    });
+}
+
+TileStore::Block* History::knownBlock(Pending& pending, int tile) {
+    const auto at = std::lower_bound(pending.known.begin(), pending.known.end(), tile,
+                                     [](const auto& entry, int t) { return entry.first < t; });
+    return at != pending.known.end() && at->first == tile && at->second ? &at->second : nullptr;
+}
+
+void History::settle(Pending& source) {
+    for (auto fill = fills_.begin(); fill != fills_.end();) {
+        if (fill->source != source.number) {
+            ++fill;
+            continue;
+        }
+        const std::shared_future<void> done = fill->done;
+        if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) resumeWork();
+        const std::shared_ptr<KnownTiles> filled = std::move(fill->filled);
+        fill = fills_.erase(fill);
+        // A fill that failed leaves its step unfilled, which the step tells when it is used.
+        try {
+            done.get();
+            learn(source, std::move(*filled));
+        } catch (const std::exception&) {
+        }
+    }
+    for (Pending& other : pending_)
+        if (other.fillSource == source.number) fillNow(other);
+}
+
+void History::settleAll() {
+    for (Pending& pending : pending_) settle(pending);
+    fills_.clear();
+}
+
+void History::fillNow(Pending& pending) {
+    if (pending.fillSource < 0) return;
+    Pending* source = pendingNumbered(pending.fillSource);
+    pending.fillSource = -1;
+    learn(*source, pending.tiles.fill(source->canvas->image()));
+}
+
+void History::learn(Pending& source, KnownTiles tiles) {
+    KnownTiles& known = source.known;
+    std::erase_if(known, [](const auto& entry) { return !entry.second; });
+    if (known.size() + tiles.size() > kKnownTilesMost) return;
+    // Kept in the order of the tiles, the newer of two blocks of one tile (both hold the same).
+    known.insert(known.end(), std::make_move_iterator(tiles.begin()),
+                 std::make_move_iterator(tiles.end()));
+    std::stable_sort(known.begin(), known.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Unique from the back: the newest of each tile stays, the kept ones at the end.
+    const auto kept = std::unique(known.rbegin(), known.rend(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; });
+    known.erase(known.begin(), kept.base());
+}
+
+void History::forgetKnown(Pending& pending, const QRect& rect) {
+    if (pending.known.empty()) return;
+    const QSize size = pending.canvas->size();
+    const QRect inside = rect.intersected(QRect(QPoint(0, 0), size));
+    if (inside == QRect(QPoint(0, 0), size)) return pending.known.clear();
+    if (inside.isEmpty()) return;
+    const int columns = (size.width() + TileSet::kSide - 1) / TileSet::kSide;
+    const QRect tiles(QPoint(inside.left() / TileSet::kSide, inside.top() / TileSet::kSide),
+                      QPoint(inside.right() / TileSet::kSide, inside.bottom() / TileSet::kSide));
+    // A few tiles are looked up; many, against all the known ones.
+    if (std::int64_t(tiles.width()) * tiles.height() * 16 < std::int64_t(pending.known.size())) {
+        for (int row = tiles.top(); row <= tiles.bottom(); ++row)
+            for (int column = tiles.left(); column <= tiles.right(); ++column)
+                if (TileStore::Block* known = knownBlock(pending, row * columns + column))
+                    known->reset();
+        return;
+    }
+    for (auto& [tile, block] : pending.known)
+        if (tiles.contains(tile % columns, tile / columns)) block.reset();
+}
+
+void History::forgetKnown(Pending& pending, const TileSet& tiles) {
+    for (auto& [tile, block] : pending.known)
+        if (tiles.contains(tile % tiles.columns(), tile / tiles.columns())) block.reset();
 }
 
 void History::beforeReplacing(const Canvas& canvas) {
     Pending* pending = pendingFor(canvas);
-    if (pending == nullptr || pending->whole) return;
+    if (pending == nullptr) return;
+    settle(*pending);
+    pending->known.clear();
+    if (pending->whole) return;
     takeBackground(*pending);
     pending->content = canvas.shareContent();
     pending->whole = true;
@@ -112,6 +251,9 @@ bool History::pixelsChanged() const {
 }
 
 CanvasChange History::finish(Pending& pending) {
+    // Tiles still to be filled are filled by the caller's worker, except under a whole change,
+    // where they go back into its image now.
+    if (pending.whole) fillNow(pending);
     CanvasChange change;
     change.canvas = pending.number;
     change.whole = pending.whole;
@@ -124,23 +266,25 @@ CanvasChange History::finish(Pending& pending) {
         change.tiles = std::move(pending.tiles);
         change.background = std::move(pending.background);
     }
-    Canvas* target = pending.target;
-    const Canvas* canvas = pending.canvas;
-    const int number = pending.number;
-    pending = Pending{};
-    pending.canvas = canvas;
-    pending.target = target;
-    pending.number = number;
+    // A new pending change, knowing what the canvas's tiles hold as before.
+    Pending next;
+    next.canvas = pending.canvas;
+    next.target = pending.target;
+    next.number = pending.number;
+    next.known = std::move(pending.known);
+    pending = std::move(next);
     return change;
 }
 
 void History::start(std::shared_ptr<const DocumentState> state) {
+    settleAll();
     for (const auto& step : steps_) wait(*step);
     steps_.clear();
     position_ = 0;
     dropped_ = 0;
     startState_ = std::move(state);
     dropPending();
+    for (Pending& pending : pending_) pending.known.clear();
 }
 
 std::shared_ptr<const DocumentState> History::currentState() const {
@@ -148,7 +292,11 @@ std::shared_ptr<const DocumentState> History::currentState() const {
 }
 
 void History::dropPending() {
-    for (Pending& pending : pending_) finish(pending);
+    for (Pending& pending : pending_) {
+        // Nothing of it is kept: no tile waits for filling.
+        pending.fillSource = -1;
+        finish(pending);
+    }
 }
 
 void History::addStep(const QString& name, std::shared_ptr<const DocumentState> after) {
@@ -159,8 +307,38 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
     auto step = std::make_shared<HistoryStep>();
     step->name = name;
     step->state = std::move(after);
-    for (Pending& pending : pending_)
-        if (pending.any()) step->changes.push_back(finish(pending));
+    // Each change with tiles still to be filled: the image they come from, and the fill.
+    struct Source {
+        std::size_t change;
+        QImage image;
+        std::shared_ptr<KnownTiles> filled;
+    };
+    std::vector<Source> sources;
+    std::vector<Fill> fills;
+    for (Pending& pending : pending_) {
+        if (!pending.any()) continue;
+        if (!pending.whole && pending.fillSource >= 0) {
+            auto filled = std::make_shared<KnownTiles>();
+            sources.push_back(Source{step->changes.size(),
+                                     pendingNumbered(pending.fillSource)->canvas->image(), filled});
+            fills.push_back(Fill{pending.fillSource, {}, std::move(filled)});
+        }
+        step->changes.push_back(finish(pending));
+    }
+    step->sizeBeforePacking = step->bytes();
+    if (!sources.empty()) {
+        // The job holds the source images, so their pixels stay while it reads; it lets them go
+        // before it reports that it is done.
+        step->filling = fillWorker_->post([step, sources = std::move(sources)]() mutable {
+            for (Source& source : sources)
+                *source.filled = step->changes[source.change].tiles.fill(source.image);
+            sources.clear();
+        });
+        for (Fill& fill : fills) {
+            fill.done = step->filling;
+            fills_.push_back(std::move(fill));
+        }
+    }
     steps_.push_back(std::move(step));
     ++position_;
     schedulePacking();
@@ -186,7 +364,7 @@ void History::schedulePacking() {
         step->wholePosted = step->wholePosted || wholeDue;
         // A step that nothing runs on is looked at first: only what it holds goes to a worker.
         bool packTilesNow = tilesDue, packWholeNow = wholeDue;
-        if (idle(step->packing) && idle(step->packingWhole)) {
+        if (idle(step->filling) && idle(step->packing) && idle(step->packingWhole)) {
             wait(*step);
             packTilesNow = tilesDue && std::any_of(step->changes.begin(), step->changes.end(),
                                                    [](auto& c) { return !c.tiles.isEmpty(); });
@@ -199,7 +377,8 @@ void History::schedulePacking() {
         }
         // The two jobs touch different members of a change: the tiles, the whole image.
         if (packTilesNow) {
-            step->packing = worker_.post([step] {
+            step->packing = worker_.post([step, filling = step->filling] {
+                if (filling.valid()) filling.get();
                 for (CanvasChange& change : step->changes) {
                     if (change.tiles.isEmpty()) continue;
                     change.packedTiles = packTiles(change.tiles);
@@ -238,10 +417,19 @@ void History::trim() {
     }
 }
 
+void History::holdWork() {
+    for (WorkQueue* queue : {&worker_, wholeWorker_.get(), fillWorker_.get()}) queue->holdBack();
+}
+
+void History::resumeWork() const {
+    for (WorkQueue* queue : {&worker_, wholeWorker_.get(), fillWorker_.get()}) queue->resume();
+}
+
 void History::wait(HistoryStep& step) const {
     // A packing that failed (memory) leaves the step as it was.
-    for (std::shared_future<void>* job : {&step.packing, &step.packingWhole}) {
+    for (std::shared_future<void>* job : {&step.filling, &step.packing, &step.packingWhole}) {
         if (!job->valid()) continue;
+        if (job->wait_for(std::chrono::seconds(0)) != std::future_status::ready) resumeWork();
         job->get();
         *job = {};
     }
@@ -254,7 +442,7 @@ std::size_t History::bytes() const {
             return job.valid() &&
                    job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
         };
-        if (running(step->packing) || running(step->packingWhole)) {
+        if (running(step->filling) || running(step->packing) || running(step->packingWhole)) {
             total += step->sizeBeforePacking;
         } else {
             wait(*step);
@@ -271,6 +459,7 @@ const HistoryStep& History::step(int index) const {
 }
 
 void History::exchange(HistoryStep& step) {
+    settleAll();
     wait(step);
     // Everything is unpacked before any pixel moves: when memory runs out, nothing has changed.
     // Unpacked, the step is packed again with the next step.
@@ -295,6 +484,8 @@ void History::exchange(HistoryStep& step) {
     for (const Pending& a : pending_)
         for (const Pending& b : pending_)
             if (&a != &b && a.target->tracks(*b.canvas)) tracking.push_back({a.target, b.canvas});
+    // The pixels change here without the journal hearing of it.
+    for (Pending& pending : pending_) pending.known.clear();
     for (CanvasChange& change : step.changes) {
         Canvas* target = nullptr;
         for (const Pending& pending : pending_)
@@ -345,12 +536,14 @@ std::deque<std::shared_ptr<HistoryStep>> History::allSteps() const {
 
 void History::adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position, int dropped,
                     std::shared_ptr<const DocumentState> startState) {
+    settleAll();
     for (const auto& step : steps_) wait(*step);
     steps_ = std::move(steps);
     position_ = std::clamp(position, 0, int(steps_.size()));
     dropped_ = std::max(dropped, 0);
     startState_ = std::move(startState);
     dropPending();
+    for (Pending& pending : pending_) pending.known.clear();
 }
 
 }  // namespace vemora

@@ -36,8 +36,9 @@ struct HistoryStep {
     QString name;
     std::vector<CanvasChange> changes;
     std::shared_ptr<const DocumentState> state;
-    // Packing on the worker thread; the step is not touched before it has finished. Meanwhile
-    // its size is taken as it was before packing.
+    // Work on other threads; the step is not touched before it has finished. Meanwhile its
+    // size is taken as it was before packing.
+    std::shared_future<void> filling;       // tiles taken from another canvas after the step
     std::shared_future<void> packing;       // the tiles
     std::shared_future<void> packingWhole;  // the whole images, on a thread of their own
     std::size_t sizeBeforePacking = 0;
@@ -72,6 +73,7 @@ public:
     void unwatchAll();
 
     void beforeDrawing(const Canvas& canvas, const QRect& rect) override;
+    void beforeDrawingTiles(const Canvas& canvas, const TileSet& tiles) override;
     void beforeReplacing(const Canvas& canvas) override;
 
     // Whether pixels were about to change since the last step.
@@ -99,6 +101,12 @@ public:
     std::shared_ptr<const DocumentState> undo();
     std::shared_ptr<const DocumentState> redo();
 
+    // Holds back the work that follows the steps added from now on (packing, filling) until
+    // resumeWork(): it starts once the window has shown the step (see WorkQueue::holdBack).
+    // Waiting for that work resumes it first.
+    void holdWork();
+    void resumeWork() const;
+
     int position() const { return position_; }
     int stepCount() const { return int(steps_.size()); }
     // Steps dropped from the front since the start (their number).
@@ -114,6 +122,11 @@ public:
     std::shared_ptr<const DocumentState> startState() const { return startState_; }
 
 private:
+    using KnownTiles = std::vector<std::pair<int, TileStore::Block>>;
+    // What a watched canvas changed since the last step. A tile it changed that was equal to
+    // another watched canvas's (the sheet's to the snapshot's, just after a snapshot) is not
+    // copied while the user waits: it is taken from that canvas after the step, on a worker,
+    // before that canvas changes there (fill).
     struct Pending {
         const Canvas* canvas = nullptr;
         Canvas* target = nullptr;
@@ -123,10 +136,34 @@ private:
         CanvasBackground background;
         TileStore tiles;
         CanvasContent content;
+        int fillSource = -1;  // the canvas the tiles still to be filled come from
+        // Blocks known to hold this canvas's pixels of their tile as they are now, by tile
+        // number (a null block: no longer): a tile about to change is kept by sharing one.
+        KnownTiles known;
         bool any() const { return whole || backgroundTaken; }
     };
+    // Tiles being filled on the worker for a step, from the canvas numbered source: once done,
+    // filled holds them.
+    struct Fill {
+        int source = 0;
+        std::shared_future<void> done;
+        std::shared_ptr<KnownTiles> filled;
+    };
     Pending* pendingFor(const Canvas& canvas);
+    Pending* pendingNumbered(int number);
     void takeBackground(Pending& pending);
+    // Keeps the tiles of where (a rect or a tile set) that are not kept yet.
+    template <typename Where>
+    void keepTiles(Pending& pending, const Where& where);
+    // Before the canvas of source changes: the tiles others take from it are taken now.
+    void settle(Pending& source);
+    void settleAll();
+    void fillNow(Pending& pending);
+    void learn(Pending& source, KnownTiles tiles);
+    // The canvas of pending is about to change in rect, or in the tiles of a set.
+    static void forgetKnown(Pending& pending, const QRect& rect);
+    static void forgetKnown(Pending& pending, const TileSet& tiles);
+    static TileStore::Block* knownBlock(Pending& pending, int tile);
     CanvasChange finish(Pending& pending);
     void exchange(HistoryStep& step);
     void schedulePacking();
@@ -137,6 +174,11 @@ private:
     // Packs whole images (hundreds of megabytes on a large sheet), so that the tiles of the
     // steps after them, and stepping over those, never wait behind one.
     std::unique_ptr<WorkQueue> wholeWorker_;
+    // Fills the tiles steps take from other canvases: copies only, soon done, never behind a
+    // packing.
+    std::unique_ptr<WorkQueue> fillWorker_;
+    BlockSlab slab_;  // the blocks tiles to be filled go into
+    std::vector<Fill> fills_;
     Limits limits_;
     std::vector<Pending> pending_;
     std::deque<std::shared_ptr<HistoryStep>> steps_;

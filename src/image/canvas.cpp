@@ -239,6 +239,12 @@ const TileSet* Canvas::changesSince(const Canvas& reference) const {
     return &damage_;
 }
 
+Canvas::Tracking Canvas::tracking() const {
+    if (reference_ == nullptr) return {};
+    const TileSet* changed = changesSince(*reference_);
+    return changed != nullptr ? Tracking{reference_, changed} : Tracking{};
+}
+
 TileStore& Canvas::ownKept() {
     // Shared with a journal's copy of the background: this canvas goes on with its own.
     if (kept_.use_count() > 1) kept_ = std::make_shared<TileStore>(*kept_);
@@ -356,7 +362,8 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
     const TileSet* changed = changesSince(source);
     if (changed == nullptr) changed = source.changesSince(*this);
     if (journal_ && changed != nullptr &&
-        changed->pixelCount() * 4 >= std::int64_t(image_.width()) * image_.height()) {
+        std::int64_t(changed->count()) * TileSet::kSide * TileSet::kSide * 4 >=
+            std::int64_t(image_.width()) * image_.height()) {
         // A quarter of the image or more: the journal takes the old image whole rather than
         // copies of its tiles, and the pixels go into a new buffer.
         changed = nullptr;
@@ -364,7 +371,7 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
     if (changed == nullptr) {
         journalReplacing();
     } else if (journal_) {
-        changed->forEachRun([this](const QRect& run) { journal_->beforeDrawing(*this, run); });
+        journal_->beforeDrawingTiles(*this, *changed);
     }
     if (changed == nullptr || !image_.isDetached()) {
         changed = nullptr;  // all of it
@@ -583,7 +590,9 @@ void Canvas::clear() {
         if (image_.isDetached()) {
             image_.fill(backColor_.rgb());  // in place: no new memory for a large sheet
         } else {
-            image_ = allocateFilledImage(image_.width(), image_.height(), backColor_);
+            QImage fresh = newImage(image_.size());  // a prepared one, when there is one
+            fresh.fill(backColor_.rgb());
+            image_ = std::move(fresh);
         }
         blank_ = true;
     } else {

@@ -35,6 +35,10 @@ class CanvasJournal {
 public:
     virtual ~CanvasJournal() = default;
     virtual void beforeDrawing(const Canvas& canvas, const QRect& rect) = 0;
+    // Before the pixels of the tiles of a set change (a copy of changed tiles).
+    virtual void beforeDrawingTiles(const Canvas& canvas, const TileSet& tiles) {
+        tiles.forEachRun([&](const QRect& run) { beforeDrawing(canvas, run); });
+    }
     virtual void beforeReplacing(const Canvas& canvas) = 0;
 };
 
@@ -248,6 +252,9 @@ public:
 
     // The journal told before pixels change (null: none).
     void setJournal(CanvasJournal* journal) { journal_ = journal; }
+    // Whether a journal keeps what the canvas held: replacing the content then always needs a
+    // new buffer, even at the same size.
+    bool journaled() const { return journal_ != nullptr; }
 
     // The drawing state as a whole; applying it is not recorded (it brings back a state the
     // record already reached).
@@ -276,6 +283,14 @@ public:
     // changesSince(ref) gives that set while ref has not changed since; else null.
     void markEqualTo(const Canvas& reference);
     const TileSet* changesSince(const Canvas& reference) const;
+    // The reference this canvas is tracked against, with the tiles where it may differ from it,
+    // while the reference has not changed since markEqualTo (every other tile is equal to the
+    // reference's now); else both null.
+    struct Tracking {
+        const Canvas* reference = nullptr;
+        const TileSet* changed = nullptr;
+    };
+    Tracking tracking() const;
 
 private:
     template <typename MakeOp>

@@ -32,13 +32,15 @@ void checkSheetSize(int width, int height) {
 // The buffers a sheet of a new size needs, the sheet's and the snapshot's, taken before anything
 // is resized: a size that memory cannot carry then fails with the sheet as it was. The sheet's
 // pages are touched as this thread fills it, the snapshot's meanwhile on a worker thread, so
-// that taking the snapshot at the end only copies.
+// that taking the snapshot at the end only copies. A canvas whose old pixels the history keeps
+// needs new buffers at its own size too.
 void reserveBuffers(MainWindow& form, QSize size) {
     Canvas& sheet = form.sheet()->canvas();
-    if (sheet.size() != size) sheet.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
+    if (sheet.size() != size || sheet.journaled())
+        sheet.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
     if (!form.frmCopyLoaded()) return;
     Canvas& snapshot = form.frmCopy().picMain()->canvas();
-    if (snapshot.size() != size) snapshot.prepareImage(size);
+    if (snapshot.size() != size || snapshot.journaled()) snapshot.prepareImage(size);
 }
 
 // What the steps from the resize on change, as it was before them.

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include "document/document_state.h"
+#include "document/history.h"
+#include "document/work_queue.h"
 #include "image/picture_window.h"
 #include "support/document_fixture.h"
 #include "support/form_fixture.h"
@@ -152,6 +154,67 @@ TEST_F(DocumentHistoryTest, TheMemoryOfTheHistoryIsSetInMegabytesAndKept) {
     EXPECT_EQ(form->document().history().limits().bytes, std::size_t{512} << 20);
     EXPECT_EQ(stored, std::vector<std::size_t>{std::size_t{512} << 20});
     EXPECT_EQ(dialogs.textRequests.size(), 2u);
+}
+
+// The history on its own, with a sheet and its snapshot: a tile the sheet changes while it equals
+// the snapshot's is taken from the snapshot after the step, and the snapshot's own tiles from
+// those copies while they still hold its pixels. Every step comes back exactly, whatever order
+// the canvases change in within a step.
+TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0);
+    Canvas sheet(300, 200, QColor(255, 255, 255));
+    Canvas snapshot(300, 200, QColor(255, 255, 255));
+    WorkQueue worker;
+    History history(worker);
+    history.watch(sheet, 0);
+    history.watch(snapshot, 1);
+    history.start(std::make_shared<const DocumentState>());
+    const auto takeSnapshot = [&] {
+        snapshot.assignPicture(sheet);
+        sheet.markEqualTo(snapshot);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a snapshot", takeSnapshot},
+        {"a line on the sheet", [&] { sheet.line(10, 40, 290, 40, red); }},
+        {"the snapshot takes it", takeSnapshot},
+        {"a line, a snapshot and a line in one step",
+         [&] {
+             sheet.line(50, 0, 50, 199, green);
+             takeSnapshot();
+             sheet.line(40, 0, 40, 199, red);
+         }},
+        {"the snapshot drawn on where it changed",
+         [&] { snapshot.line(10, 40, 290, 40, blue); }},
+        {"a line, then the sheet replaced whole",
+         [&] {
+             sheet.line(0, 150, 299, 150, blue);
+             QImage picture(120, 80, QImage::Format_RGB32);
+             picture.fill(green);
+             sheet.assignPicture(picture);
+         }},
+        {"the snapshot replaced whole", takeSnapshot},
+    };
+    std::vector<std::pair<QImage, QImage>> seen{{sheet.image().copy(), snapshot.image().copy()}};
+    for (const Step& step : steps) {
+        step.act();
+        history.addStep(QString::fromLatin1(step.what), std::make_shared<const DocumentState>());
+        seen.emplace_back(sheet.image().copy(), snapshot.image().copy());
+    }
+    for (int k = int(std::size(steps)) - 1; k >= 0; --k) {
+        history.undo();
+        EXPECT_TRUE(sameImage(sheet.image(), seen[std::size_t(k)].first)) << "back over " << k;
+        EXPECT_TRUE(sameImage(snapshot.image(), seen[std::size_t(k)].second)) << "back over " << k;
+    }
+    for (std::size_t k = 1; k < seen.size(); ++k) {
+        history.redo();
+        EXPECT_TRUE(sameImage(sheet.image(), seen[k].first)) << "forward to " << k;
+        EXPECT_TRUE(sameImage(snapshot.image(), seen[k].second)) << "forward to " << k;
+    }
+    history.unwatchAll();
 }
 
 }  // namespace
