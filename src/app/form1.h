@@ -106,6 +106,8 @@ private:
 
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
+    QAction* undoStep_ = nullptr;  // "Правка → Отменить", "Повторить"
+    QAction* redoStep_ = nullptr;
     QLabel* lblCursor_ = nullptr;
     Loupe* loupe_ = nullptr;
     QPointer<Form3> form3_;

@@ -63,7 +63,9 @@ FileDialogRequest Form1::documentDialog(FileDialogKind kind) const {
 void Form1::showDocumentTitle() {
     const QString name = document_->fileName();
     setDocumentName(name.isEmpty() ? QString() : shownName(name));
-    setWindowModified(!name.isEmpty() && document_->modified());
+    // Told to the toolkit only when it changes: the mark is redrawn each time.
+    const bool modified = !name.isEmpty() && document_->modified();
+    if (modified != isWindowModified()) setWindowModified(modified);
 }
 
 bool Form1::saveDocumentAs() {

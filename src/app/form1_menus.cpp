@@ -75,8 +75,8 @@ QAction* addButtonAction(QMenu* menu, QPushButton* button, const char* name, con
 }  // namespace
 
 void Form1::updateHistoryActions() {
-    auto* undoStep = findChild<QAction*>(QStringLiteral("actUndoStep"));
-    auto* redoStep = findChild<QAction*>(QStringLiteral("actRedoStep"));
+    QAction* undoStep = undoStep_;
+    QAction* redoStep = redoStep_;
     if (undoStep == nullptr || redoStep == nullptr) return;
     const History& history = document_->history();
     undoStep->setEnabled(document_->canUndo());
@@ -156,6 +156,8 @@ void Form1::buildMenus() {
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     undoStep->setEnabled(false);
     redoStep->setEnabled(false);
+    undoStep_ = undoStep;
+    redoStep_ = redoStep;
     edit->addSeparator();
     addButtonAction(edit, command(10), "actUndo", QStringLiteral("Отменить действие"));
 
