@@ -143,16 +143,22 @@ void BM_RecordingCost(benchmark::State& state, const char* what, Action action) 
         state.SetIterationTime(on / 1000);
     }
     reportSpread(state, "recorded_per_plain", ratios);
+    state.counters["first_recorded_per_plain"] = ratios.front();
     state.SetLabel(what);
+}
+// A short action's time on the large sheet varies from one run to the next by more than the
+// cost being measured: thirty pairs.
+void thirtyRounds(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 }
 BENCHMARK_CAPTURE(BM_RecordingCost, new_sheet, "Создать рисунок", [](Form1& f) {
     return clickAction(f, 5);
-})->Apply(tenRounds);
+})->Apply(thirtyRounds);
 BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отступы", [](Form1& f) {
     return clickAction(f, 7);
-})->Apply(tenRounds);
+})->Apply(thirtyRounds);
 BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
-    ->Apply(tenRounds);
+    ->Apply(thirtyRounds);
 
 // A drag move alone (the median of the later moves of a fill drag), recorded against plain.
 void BM_RecordingCostOfADragMove(benchmark::State& state) {
@@ -166,7 +172,7 @@ void BM_RecordingCostOfADragMove(benchmark::State& state) {
     }
     reportSpread(state, "recorded_per_plain", ratios);
 }
-BENCHMARK(BM_RecordingCostOfADragMove)->Apply(tenRounds);
+BENCHMARK(BM_RecordingCostOfADragMove)->Apply(thirtyRounds);
 
 // A hundred strokes on the large sheet: what the history holds for them beyond the sheet and
 // its snapshot, once packed.
