@@ -66,10 +66,7 @@ TEST_F(MemoryShortageTest, AFitWithoutMemoryForItsPointsSaysSoAndChangesNothing)
 
 TEST_F(MemoryShortageTest, ADataFileWithoutMemoryForItsReadingGivesTheFilesMessage) {
     const QString path = dir_.filePath(QStringLiteral("points.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("h\r\n\r\n\r\n\r\n\r\n\r\n1 10000 6000 1500000 2 3 4 5\r\n");
-    file.close();
+    ASSERT_TRUE(writeAll(path, "h\r\n\r\n\r\n\r\n\r\n\r\n1 10000 6000 1500000 2 3 4 5\r\n"));
     const QImage sheet = sheetImage().copy();
     dialogs.files.push_back(path);
     {
@@ -83,10 +80,7 @@ TEST_F(MemoryShortageTest, ADataFileWithoutMemoryForItsReadingGivesTheFilesMessa
 
 TEST_F(MemoryShortageTest, AnExportWithoutMemorySaysSoRatherThanCallingItAWriteFailure) {
     const QString path = dir_.filePath(QStringLiteral("sheet.pdf"));
-    QFile earlier(path);
-    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
-    earlier.write("earlier");
-    earlier.close();
+    ASSERT_TRUE(writeAll(path, "earlier"));
     dialogs.files.push_back(path);
     {
         const FailingLargeAllocations shortOfMemory(128 << 10);

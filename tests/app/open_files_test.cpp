@@ -23,6 +23,7 @@
 
 #include "app/command_line.h"
 #include "platform/file_names.h"
+#include "support/file_bytes.h"
 #include "support/limits.h"
 
 #include "support/form_fixture.h"
@@ -275,10 +276,7 @@ TEST_F(OpenFilesTest, ManyFilesGiveOneMessageNamingEachFailureWithItsReason) {
 
 TEST_F(OpenFilesTest, DocumentsOpenedWithOtherFilesAreListedWithTheirReasons) {
     const QString text = dir_.filePath(QStringLiteral("notes.vemora"));
-    QFile notes(text);
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("not a database");
-    notes.close();
+    ASSERT_TRUE(writeAll(text, "not a database"));
     const QString missing = dir_.filePath(QStringLiteral("gone.vemora"));
     form->openFiles({text, missing, picturePath_});
     ASSERT_EQ(dialogs.messages.size(), 1u) << qPrintable(dialogs.lastMessage());

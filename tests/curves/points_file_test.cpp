@@ -9,6 +9,7 @@
 
 #include "curves/data_file_reader.h"
 #include "curves/points_file.h"
+#include "support/file_bytes.h"
 
 namespace vemora::test {
 namespace {
@@ -75,10 +76,7 @@ TEST(PointsFile, TheDataFileReadsBackThroughTheDataReader) {
     EXPECT_EQ(lines[6], "1 1402500 12963\r");
 
     const QString path = dir.filePath(QStringLiteral("points.txt"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
+    ASSERT_TRUE(writeAll(path, bytes));
     DataFileReader reader(path);
     reader.skipLines(6);
     for (std::size_t i = 0; i < points.size(); ++i) {

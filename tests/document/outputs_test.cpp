@@ -80,10 +80,7 @@ protected:
         form->hScroll(2)->setValue(10);
         form->option(2)->click();  // the curve
         const QString data = path(QStringLiteral("data.txt"));
-        QFile file(data);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(dataFile(60));
-        file.close();
+        ASSERT_TRUE(writeAll(data, dataFile(60)));
         form->hScroll(2)->setValue(20);
         dialogs.files.push_back(data);
         form->command(6)->click();

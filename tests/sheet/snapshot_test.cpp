@@ -9,6 +9,7 @@
 
 #include "image/picture_window.h"
 #include "sheet/snapshot.h"
+#include "support/file_bytes.h"
 #include "support/form_fixture.h"
 #include "support/image_checks.h"
 
@@ -66,10 +67,7 @@ TEST_F(SnapshotTest, ClearingAfterUndoShowsTheSheetAsTheUndoLeftIt) {
 
     QTemporaryDir dir;
     const QString bad = dir.filePath(QStringLiteral("bad.bmp"));
-    QFile file(bad);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    ASSERT_TRUE(writeAll(bad, "not a picture"));
     dialogs.files.push_back(bad);
     form->command(4)->click();
     EXPECT_EQ(dialogs.lastMessage(), QStringLiteral("Ошибка открытия файла"));

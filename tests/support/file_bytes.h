@@ -11,6 +11,12 @@ inline QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes a test's input file whole; false when it could not be written.
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 // An unsigned field of `bytes` bytes at `at`, little-endian (BMP) or big-endian (PNG);
 // -1 when the file is too short.
 inline qint64 littleEndianField(const QByteArray& data, qsizetype at, int bytes) {
