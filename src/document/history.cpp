@@ -147,10 +147,11 @@ void History::keepTiles(Pending& pending, const Where& where) {
             block = *known;
             return TileStore::From::Block;
         }
+        // Slabs serve both: their memory, used again step after step, is not faulted in anew.
+        block = slab_.next();
         if (source == nullptr || tracking.changed->contains(column, row))
             return TileStore::From::Image;
         pending.fillSource = source->number;
-        block = slab_.next();
         return TileStore::From::Later;
     });
 }
@@ -466,7 +467,7 @@ void History::exchange(HistoryStep& step) {
     step.tilesPosted = step.wholePosted = false;
     for (CanvasChange& change : step.changes) {
         if (change.packedTiles) {
-            change.tiles = unpackTiles(*change.packedTiles);
+            change.tiles = unpackTiles(*change.packedTiles, slab_);
             change.packedTiles.reset();
         }
         if (change.packedImage) {
@@ -494,8 +495,7 @@ void History::exchange(HistoryStep& step) {
         if (change.whole) {
             target->exchangeContent(change.content);
         } else {
-            target->exchangeTiles(change.tiles);
-            target->exchangeBackground(change.background);
+            target->exchangeTiles(change.tiles, change.background);
         }
     }
     for (const Tracking& t : tracking)

@@ -19,6 +19,24 @@ constexpr int kLevel = 1;
 
 constexpr std::size_t kBlockBytes = std::size_t(TileStore::kSide) * TileStore::kSide * 4;
 
+// One context of each kind a thread, made once: a new one costs its tables (a few megabytes
+// that the system zeroes as they are touched) every time.
+ZSTD_CCtx& compressor() {
+    thread_local const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(
+        ZSTD_createCCtx(), ZSTD_freeCCtx);
+    if (!context) throw std::bad_alloc();
+    ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
+    return *context;
+}
+
+ZSTD_DCtx& decompressor() {
+    thread_local const std::unique_ptr<ZSTD_DCtx, std::size_t (*)(ZSTD_DCtx*)> context(
+        ZSTD_createDCtx(), ZSTD_freeDCtx);
+    if (!context) throw std::bad_alloc();
+    ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
+    return *context;
+}
+
 }  // namespace
 
 QByteArray packBytes(const char* data, std::size_t size) {
@@ -55,28 +73,26 @@ PackedTiles packTiles(const TileStore& store) {
     // The blocks go to the compressor one after another, as one frame of their total size (the
     // same bytes packBytes makes of them laid end to end), without a copy of them all.
     const std::size_t total = store.blocks().size() * kBlockBytes;
-    const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(),
-                                                                           ZSTD_freeCCtx);
-    if (!context) throw std::bad_alloc();
+    ZSTD_CCtx* const context = &compressor();
     QByteArray out(qsizetype(ZSTD_compressBound(total)), Qt::Uninitialized);
     ZSTD_outBuffer to{out.data(), std::size_t(out.size()), 0};
     const auto failed = [](std::size_t code) { return ZSTD_isError(code) != 0; };
-    if (failed(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, kLevel)) ||
-        failed(ZSTD_CCtx_setPledgedSrcSize(context.get(), total)))
+    if (failed(ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kLevel)) ||
+        failed(ZSTD_CCtx_setPledgedSrcSize(context, total)))
         throw Failure(QStringLiteral("cannot compress"));
     for (std::size_t i = 0; i < store.blocks().size(); ++i) {
         const bool last = i + 1 == store.blocks().size();
         ZSTD_inBuffer from{store.blocks()[i].get(), kBlockBytes, 0};
         std::size_t left = 0;
         do {
-            left = ZSTD_compressStream2(context.get(), &to, &from,
+            left = ZSTD_compressStream2(context, &to, &from,
                                         last ? ZSTD_e_end : ZSTD_e_continue);
             if (failed(left)) throw Failure(QStringLiteral("cannot compress"));
         } while (from.pos < from.size || (last && left != 0));
     }
     if (total == 0) {
         ZSTD_inBuffer none{nullptr, 0, 0};
-        if (failed(ZSTD_compressStream2(context.get(), &to, &none, ZSTD_e_end)))
+        if (failed(ZSTD_compressStream2(context, &to, &none, ZSTD_e_end)))
             throw Failure(QStringLiteral("cannot compress"));
     }
     out.truncate(qsizetype(to.pos));
@@ -85,21 +101,36 @@ PackedTiles packTiles(const TileStore& store) {
     return packed;
 }
 
-TileStore unpackTiles(const PackedTiles& packed) {
+TileStore unpackTiles(const PackedTiles& packed, BlockSlab& slab) {
+    const auto damaged = [] { return Failure(QStringLiteral("damaged tiles")); };
     TileStore store;
     store.reset(packed.imageSize);
-    const int columns = store.tiles().columns(), count = columns * store.tiles().rows();
-    const QByteArray raw = unpackBytes(packed.pixels, packed.tiles.size() * kBlockBytes);
-    if (std::size_t(raw.size()) != packed.tiles.size() * kBlockBytes)
-        throw Failure(QStringLiteral("damaged tiles"));
-    for (std::size_t i = 0; i < packed.tiles.size(); ++i) {
+    const int count = store.tiles().columns() * store.tiles().rows();
+    for (const int index : packed.tiles)
+        if (index < 0 || index >= count) throw damaged();
+    const std::size_t total = packed.tiles.size() * kBlockBytes;
+    if (ZSTD_getFrameContentSize(packed.pixels.constData(), std::size_t(packed.pixels.size())) !=
+        total)
+        throw damaged();
+    // The blocks are one run of memory, used again once a step lets it go, and the pixels are
+    // decompressed straight into it: no buffer of them all besides, no fresh memory to fault in.
+    std::vector<TileStore::Block> blocks = slab.run(packed.tiles.size());
+    void* const into = blocks.empty() ? nullptr : blocks.front().get();
+    const std::size_t read = ZSTD_decompressDCtx(&decompressor(), into, total,
+                                                 packed.pixels.constData(),
+                                                 std::size_t(packed.pixels.size()));
+    if (ZSTD_isError(read) || read != total) throw damaged();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
         const int index = packed.tiles[i];
-        if (index < 0 || index >= count) throw Failure(QStringLiteral("damaged tiles"));
-        TileStore::Block block(new QRgb[kBlockBytes / 4]);
-        std::memcpy(block.get(), raw.constData() + i * kBlockBytes, kBlockBytes);
-        store.addBlock(index % columns, index / columns, std::move(block));
+        store.addBlock(index % store.tiles().columns(), index / store.tiles().columns(),
+                       std::move(blocks[i]));
     }
     return store;
+}
+
+TileStore unpackTiles(const PackedTiles& packed) {
+    BlockSlab slab;
+    return unpackTiles(packed, slab);
 }
 
 bool packsWell(const QImage& image) {

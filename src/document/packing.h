@@ -24,6 +24,8 @@ struct PackedTiles {
     std::size_t bytes() const { return std::size_t(pixels.size()) + tiles.size() * sizeof(int); }
 };
 PackedTiles packTiles(const TileStore& store);
+// Fails (Failure) when packed is damaged. The blocks come from slab.
+TileStore unpackTiles(const PackedTiles& packed, BlockSlab& slab);
 TileStore unpackTiles(const PackedTiles& packed);
 
 // A whole image of the canvas format.

@@ -304,18 +304,19 @@ void Canvas::exchangeContent(CanvasContent& other) {
     notify(image_.rect());
 }
 
-void Canvas::exchangeTiles(TileStore& tiles) {
+void Canvas::exchangeTiles(TileStore& tiles, CanvasBackground& background) {
     finishJob();
-    if (tiles.isEmpty()) return;
-    if (tiles.imageSize() != image_.size())
-        throw Failure(QStringLiteral("tiles of an image of another size"));
-    if (!image_.isDetached()) image_ = copyImage(image_);
-    // The background picture's own pixels of tiles about to change are kept first, as before
-    // any drawing.
-    if (pictureIsImage_)
-        tiles.tiles().forEachRun([this](const QRect& run) { ownKept().keep(image_, run); });
-    tiles.swapWith(image_);
-    notifyTiles(tiles.tiles());
+    if (!tiles.isEmpty()) {
+        if (tiles.imageSize() != image_.size())
+            throw Failure(QStringLiteral("tiles of an image of another size"));
+        if (!image_.isDetached()) image_ = copyImage(image_);
+    }
+    // When the background picture is the image itself, the tiles it kept from before they were
+    // drawn over go with the background exchanged: its pixels under the other tiles are the
+    // image's on either side (the tiles come back together with it).
+    if (!tiles.isEmpty()) tiles.swapWith(image_);
+    exchangeBackground(background);
+    if (!tiles.isEmpty()) notifyTiles(tiles.tiles());
 }
 
 void Canvas::rebaseTracking(const Canvas& reference, const TileSet& referenceChanged) {

@@ -270,8 +270,11 @@ public:
     // was there.
     void exchangeContent(CanvasContent& content);
     void exchangeBackground(CanvasBackground& background);
-    // Exchanges the pixels of the stored tiles with those of the image (same size).
-    void exchangeTiles(TileStore& tiles);
+    // Exchanges the pixels of the stored tiles with those of the image (same size), and the
+    // background with the canvas's: together they are the canvas as it was at another time (a
+    // step of the history). What the background picture held under those tiles is the
+    // background's business then, so nothing of it is kept here.
+    void exchangeTiles(TileStore& tiles, CanvasBackground& background);
     // After the reference (tracked with markEqualTo) had the given tiles exchanged, the canvas
     // goes on tracking against it with those tiles counted as changed; when it was not tracking
     // against it, nothing happens.

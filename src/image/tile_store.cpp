@@ -23,6 +23,29 @@ void copyTileIn(const QRgb* block, const QRect& r, uchar* bits, qsizetype stride
                     &block[std::size_t(y) * TileStore::kSide], std::size_t(r.width()) * 4);
 }
 
+// Two rows that never overlap (a tile's row in the image and in its block): told so, the compiler
+// exchanges them a vector at a time, faster than std::swap_ranges or copies through a third row.
+void swapPixels(QRgb* __restrict a, QRgb* __restrict b, int count) {
+    for (int x = 0; x < count; ++x) {
+        const QRgb t = a[x];
+        a[x] = b[x];
+        b[x] = t;
+    }
+}
+
+// A whole tile's rows, their length known to the compiler.
+void swapTile(uchar* bits, qsizetype stride, const QRect& r, QRgb* block) {
+    if (r.width() != TileStore::kSide) {
+        for (int y = 0; y < r.height(); ++y)
+            swapPixels(reinterpret_cast<QRgb*>(bits + (r.top() + y) * stride) + r.left(),
+                       block + std::size_t(y) * TileStore::kSide, r.width());
+        return;
+    }
+    for (int y = 0; y < r.height(); ++y)
+        swapPixels(reinterpret_cast<QRgb*>(bits + (r.top() + y) * stride) + r.left(),
+                   block + std::size_t(y) * TileStore::kSide, TileStore::kSide);
+}
+
 }  // namespace
 
 void TileStore::reset(QSize imageSize) {
@@ -55,11 +78,18 @@ TileStore::Block TileStore::copyOut(const QImage& image, int column, int row) {
 
 void TileStore::copyInto(const QImage& image, int column, int row, QRgb* block) const {
     const QRect r = tiles_.tileRect(column, row);
+    copyTileOut(image, r, block);
+    clearOutside(r, block);
+}
+
+void TileStore::clearOutside(const QRect& r, QRgb* block) {
     // The part of an edge tile outside the image is zero, so that a block's bytes (packed and
     // written to files) never depend on what the memory held before.
-    if (r.width() < kSide || r.height() < kSide)
-        std::fill_n(block, std::size_t(kSide) * kSide, QRgb(0));
-    copyTileOut(image, r, block);
+    if (r.width() == kSide && r.height() == kSide) return;
+    for (int y = 0; y < r.height(); ++y)
+        std::fill_n(block + std::size_t(y) * kSide + r.width(), kSide - r.width(), QRgb(0));
+    std::fill_n(block + std::size_t(r.height()) * kSide, std::size_t(kSide - r.height()) * kSide,
+                QRgb(0));
 }
 
 std::vector<std::pair<int, TileStore::Block>> TileStore::fill(const QImage& source) {
@@ -113,20 +143,19 @@ void TileStore::swapWith(QImage& image) {
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     std::size_t i = 0;
-    std::vector<QRgb> held;  // one tile's pixels on their way
     tiles_.forEachTile([&](int column, int row) {
         Block& block = blocks_[i++];
+        const QRect r = tiles_.tileRect(column, row);
         if (block.use_count() == 1) {
-            // A block nobody else holds takes the image's pixels in place.
-            if (held.empty()) held.resize(std::size_t(kSide) * kSide);
-            std::copy_n(block.get(), held.size(), held.data());
-            copyInto(image, column, row, block.get());
-            copyTileIn(held.data(), tiles_.tileRect(column, row), bits, stride);
+            // A block nobody else holds exchanges its rows with the image's in place, in one
+            // pass over both.
+            swapTile(bits, stride, r, block.get());
+            clearOutside(r, block.get());
             return;
         }
         // A new block takes them: the old one may be shared with a copy.
         Block taken = copyOut(image, column, row);
-        copyTileIn(block.get(), tiles_.tileRect(column, row), bits, stride);
+        copyTileIn(block.get(), r, bits, stride);
         block = std::move(taken);
     });
 }
@@ -138,16 +167,27 @@ void TileStore::addBlock(int column, int row, Block block) {
     if (added) blocks_.push_back(std::move(block));
 }
 
+namespace {
+
+constexpr std::size_t kBlockPixels = std::size_t(TileStore::kSide) * TileStore::kSide;
+
+}  // namespace
+
 struct BlockSlab::Spares {
     Spares() { slabs.reserve(kSparesMost); }  // kept without allocating, in a deleter
     std::mutex mutex;
     std::vector<std::unique_ptr<QRgb[]>> slabs;
+    struct Run {
+        std::size_t blocks;
+        std::unique_ptr<QRgb[]> memory;
+    };
+    std::vector<Run> runs;
+    std::size_t runBytes = 0;
 };
 
 BlockSlab::BlockSlab() : spares_(std::make_shared<Spares>()) {}
 
 TileStore::Block BlockSlab::next() {
-    constexpr std::size_t kBlockPixels = std::size_t(TileStore::kSide) * TileStore::kSide;
     if (used_ == kBlocks) {
         std::unique_ptr<QRgb[]> memory;
         {
@@ -168,6 +208,44 @@ TileStore::Block BlockSlab::next() {
     }
     // Shares the slab's ownership: the slab goes when its last block does.
     return TileStore::Block(slab_, slab_.get() + used_++ * kBlockPixels);
+}
+
+std::vector<TileStore::Block> BlockSlab::run(std::size_t count) {
+    std::vector<TileStore::Block> blocks;
+    if (count == 0) return blocks;
+    blocks.reserve(count);
+    // The smallest kept allocation that holds them and wastes at most as much again.
+    Spares::Run found{count, nullptr};
+    {
+        const std::lock_guard lock(spares_->mutex);
+        auto best = spares_->runs.end();
+        for (auto at = spares_->runs.begin(); at != spares_->runs.end(); ++at)
+            if (at->blocks >= count && at->blocks <= 2 * count &&
+                (best == spares_->runs.end() || at->blocks < best->blocks))
+                best = at;
+        if (best != spares_->runs.end()) {
+            found = std::move(*best);
+            spares_->runs.erase(best);
+            spares_->runBytes -= found.blocks * kBlockPixels * sizeof(QRgb);
+        }
+    }
+    if (!found.memory) found.memory.reset(new QRgb[count * kBlockPixels]);
+    const std::size_t size = found.blocks;
+    const std::shared_ptr<QRgb[]> memory(
+        found.memory.release(), [spares = spares_, size](QRgb* run) {
+            std::unique_ptr<QRgb[]> kept(run);
+            const std::size_t bytes = size * kBlockPixels * sizeof(QRgb);
+            const std::lock_guard lock(spares->mutex);
+            if (spares->runBytes + bytes > kRunBytesMost) return;
+            try {
+                spares->runs.push_back(Spares::Run{size, std::move(kept)});
+                spares->runBytes += bytes;
+            } catch (const std::bad_alloc&) {
+            }
+        });
+    for (std::size_t i = 0; i < count; ++i)
+        blocks.push_back(TileStore::Block(memory.get() + i * kBlockPixels, [memory](QRgb*) {}));
+    return blocks;
 }
 
 }  // namespace vemora

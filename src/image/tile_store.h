@@ -32,8 +32,9 @@ public:
         keep(image, rect, [](int, int, Block&) { return From::Image; });
     }
     // The same, asking source(column, row, block) for each such tile where its pixels come from:
-    // the image; a block that already holds them; or later, from fill(), into a block not yet
-    // written (source sets block for the last two).
+    // the image (copied into block when source sets it, else into a new one); a block that
+    // already holds them; or later, from fill(), into a block not yet written (source sets block
+    // for the last two).
     enum class From { Image, Block, Later };
     template <typename Source>
     void keep(const QImage& image, const QRect& rect, Source&& source) {
@@ -73,7 +74,8 @@ private:
         Block block;
         switch (source(column, row, block)) {
         case From::Image:
-            block = copyOut(image, column, row);
+            if (!block) block = newBlock();
+            copyInto(image, column, row, block.get());
             break;
         case From::Block:
             break;
@@ -86,6 +88,8 @@ private:
     Block newBlock();
     Block copyOut(const QImage& image, int column, int row);
     void copyInto(const QImage& image, int column, int row, QRgb* block) const;
+    // Zeroes the part of a tile's block outside r, the tile's pixels in the image.
+    static void clearOutside(const QRect& r, QRgb* block);
     void checkComplete() const;
 
     TileSet tiles_;
@@ -102,10 +106,16 @@ class BlockSlab {
 public:
     BlockSlab();
     TileStore::Block next();
+    // count blocks one after another in one allocation (to be written at once), each counted on
+    // its own: its use_count() tells whether anyone else holds it, so that a store swapping it
+    // can write it in place. The allocation is kept for the next such run once its last block
+    // goes, up to kRunBytesMost of them.
+    std::vector<TileStore::Block> run(std::size_t count);
 
 private:
     static constexpr std::size_t kBlocks = 64;  // 256 KiB
-    static constexpr std::size_t kSparesMost = 64;  // 16 MiB
+    static constexpr std::size_t kSparesMost = 128;  // 32 MiB
+    static constexpr std::size_t kRunBytesMost = std::size_t{64} << 20;
     struct Spares;
     std::shared_ptr<Spares> spares_;
     std::shared_ptr<QRgb[]> slab_;

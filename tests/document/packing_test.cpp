@@ -1,5 +1,5 @@
-// What the history packs: pictures come back pixel for pixel, and a picture that does not pack
-// (noise) is left as it is rather than packed for nothing.
+// What the history packs: pictures and tiles come back pixel for pixel, a picture that does not
+// pack (noise) is left as it is rather than packed for nothing, and damaged tiles are refused.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "document/packing.h"
 #include "image/image_buffer.h"
+#include "platform/failure.h"
 
 namespace vemora::test {
 namespace {
@@ -58,6 +59,66 @@ TEST(PackingTest, OnlyPicturesThatPackAreWorthPacking) {
         // Whatever the answer, packing gives the picture back.
         EXPECT_EQ(unpackImage(packImage(c.image)), c.image);
     }
+}
+
+// Tiles of a picture whose edge tiles are cut (100 x 70: a column and a row of part tiles),
+// packed, unpacked and exchanged with another picture's, again and again into memory that held
+// other tiles before: every pixel comes back, and the unused part of an edge tile's block is zero,
+// so that the same tiles always pack to the same bytes.
+TEST(PackingTest, TilesComeBackExactlyAndPackToTheSameBytes) {
+    const QImage first = drawing(100, 70), second = noise(100, 70, 11);
+    const QRect where[] = {QRect(10, 5, 80, 3), QRect(90, 0, 3, 70), QRect(0, 60, 5, 10)};
+    auto keptFrom = [&](const QImage& image) {
+        TileStore store;
+        store.reset(image.size());
+        for (const QRect& rect : where) store.keep(image, rect);
+        return store;
+    };
+    const PackedTiles packedFirst = packTiles(keptFrom(first));
+    const PackedTiles packedSecond = packTiles(keptFrom(second));
+    BlockSlab slab;
+    QImage target = second.copy();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TileStore store = unpackTiles(packedFirst, slab);
+        store.swapWith(target);
+        // The kept tiles are the first picture's now, the rest still the second's.
+        QImage expected = second.copy();
+        keptFrom(first).putBack(expected);
+        EXPECT_EQ(target, expected);
+        EXPECT_EQ(packTiles(store).pixels, packedSecond.pixels);
+        store.swapWith(target);
+        EXPECT_EQ(target, second);
+        EXPECT_EQ(packTiles(store).pixels, packedFirst.pixels);
+    }
+}
+
+TEST(PackingTest, DamagedTilesAreRefused) {
+    const QImage image = drawing(100, 70);
+    TileStore store;
+    store.reset(image.size());
+    store.keep(image, QRect(0, 0, 60, 40));
+    const PackedTiles good = packTiles(store);
+    struct Case {
+        const char* what;
+        PackedTiles packed;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a tile outside the picture", good});
+    cases.back().packed.tiles.back() = 12;
+    cases.push_back({"a tile more than the pixels", good});
+    cases.back().packed.tiles.push_back(5);
+    cases.push_back({"pixels cut short", good});
+    cases.back().packed.pixels.chop(3);
+    cases.push_back({"bytes after the pixels", good});
+    cases.back().packed.pixels.append(good.pixels);
+    cases.push_back({"no pixels", good});
+    cases.back().packed.pixels.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(unpackTiles(c.packed), Failure);
+    }
+    EXPECT_EQ(unpackTiles(good).tiles().count(), 4);
 }
 
 }  // namespace
