@@ -21,20 +21,25 @@ constexpr std::size_t kBlockBytes = std::size_t(TileStore::kSide) * TileStore::k
 
 // One context of each kind a thread, made once: a new one costs its tables (a few megabytes
 // that the system zeroes as they are touched) every time.
-ZSTD_CCtx& compressor() {
-    thread_local const std::unique_ptr<ZSTD_CCtx, std::size_t (*)(ZSTD_CCtx*)> context(
-        ZSTD_createCCtx(), ZSTD_freeCCtx);
+// When memory runs out, the next call tries again.
+template <typename Context, Context* (*make)(), std::size_t (*destroy)(Context*)>
+Context& threadContext() {
+    thread_local std::unique_ptr<Context, std::size_t (*)(Context*)> context(nullptr, destroy);
+    if (!context) context.reset(make());
     if (!context) throw std::bad_alloc();
-    ZSTD_CCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
     return *context;
 }
 
+ZSTD_CCtx& compressor() {
+    ZSTD_CCtx& context = threadContext<ZSTD_CCtx, ZSTD_createCCtx, ZSTD_freeCCtx>();
+    ZSTD_CCtx_reset(&context, ZSTD_reset_session_and_parameters);
+    return context;
+}
+
 ZSTD_DCtx& decompressor() {
-    thread_local const std::unique_ptr<ZSTD_DCtx, std::size_t (*)(ZSTD_DCtx*)> context(
-        ZSTD_createDCtx(), ZSTD_freeDCtx);
-    if (!context) throw std::bad_alloc();
-    ZSTD_DCtx_reset(context.get(), ZSTD_reset_session_and_parameters);
-    return *context;
+    ZSTD_DCtx& context = threadContext<ZSTD_DCtx, ZSTD_createDCtx, ZSTD_freeDCtx>();
+    ZSTD_DCtx_reset(&context, ZSTD_reset_session_and_parameters);
+    return context;
 }
 
 }  // namespace
