@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <array>
 
 #include "document/document_state.h"
 #include "document/history.h"
@@ -159,7 +160,7 @@ TEST_F(DocumentHistoryTest, TheMemoryOfTheHistoryIsSetInMegabytesAndKept) {
 // The history on its own, with a sheet and its snapshot: a tile the sheet changes while it equals
 // the snapshot's is taken from the snapshot after the step, and the snapshot's own tiles from
 // those copies while they still hold its pixels. Every step comes back exactly, whatever order
-// the canvases change in within a step.
+// the canvases change in within a step, with the background picture each would clear back to.
 TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
     const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0);
     Canvas sheet(300, 200, QColor(255, 255, 255));
@@ -198,21 +199,40 @@ TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
          }},
         {"the snapshot replaced whole", takeSnapshot},
     };
-    std::vector<std::pair<QImage, QImage>> seen{{sheet.image().copy(), snapshot.image().copy()}};
+    // Each canvas's pixels and its background picture (what "clear" would bring back), read
+    // without changing how the canvas keeps it.
+    const auto look = [](const Canvas& canvas) {
+        const CanvasBackground background = canvas.background();
+        QImage picture = background.picture;
+        if (background.pictureIsImage) {
+            picture = canvas.image().copy();
+            background.kept->putBack(picture);
+        }
+        return std::array<QImage, 2>{canvas.image().copy(), picture};
+    };
+    using Seen = std::array<std::array<QImage, 2>, 2>;
+    const auto same = [](const Seen& a, const Seen& b) {
+        for (std::size_t canvas = 0; canvas < 2; ++canvas)
+            for (std::size_t part = 0; part < 2; ++part)
+                if (a[canvas][part].isNull() != b[canvas][part].isNull() ||
+                    (!a[canvas][part].isNull() && !sameImage(a[canvas][part], b[canvas][part])))
+                    return false;
+        return true;
+    };
+    std::vector<Seen> seen{Seen{look(sheet), look(snapshot)}};
     for (const Step& step : steps) {
         step.act();
         history.addStep(QString::fromLatin1(step.what), std::make_shared<const DocumentState>());
-        seen.emplace_back(sheet.image().copy(), snapshot.image().copy());
+        seen.push_back(Seen{look(sheet), look(snapshot)});
     }
     for (int k = int(std::size(steps)) - 1; k >= 0; --k) {
         history.undo();
-        EXPECT_TRUE(sameImage(sheet.image(), seen[std::size_t(k)].first)) << "back over " << k;
-        EXPECT_TRUE(sameImage(snapshot.image(), seen[std::size_t(k)].second)) << "back over " << k;
+        EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[std::size_t(k)]))
+            << "back over " << k;
     }
     for (std::size_t k = 1; k < seen.size(); ++k) {
         history.redo();
-        EXPECT_TRUE(sameImage(sheet.image(), seen[k].first)) << "forward to " << k;
-        EXPECT_TRUE(sameImage(snapshot.image(), seen[k].second)) << "forward to " << k;
+        EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[k])) << "forward to " << k;
     }
     history.unwatchAll();
 }
