@@ -19,9 +19,8 @@ constexpr int kLevel = 1;
 
 constexpr std::size_t kBlockBytes = std::size_t(TileStore::kSide) * TileStore::kSide * 4;
 
-// One context of each kind a thread, made once: a new one costs its tables (a few megabytes
-// that the system zeroes as they are touched) every time.
-// When memory runs out, the next call tries again.
+// One context of each kind a thread, made once (when memory runs out, the next call tries
+// again): a new one costs its tables, a few megabytes the system zeroes as they are touched.
 template <typename Context, Context* (*make)(), std::size_t (*destroy)(Context*)>
 Context& threadContext() {
     thread_local std::unique_ptr<Context, std::size_t (*)(Context*)> context(nullptr, destroy);

@@ -310,13 +310,13 @@ void Canvas::exchangeTiles(TileStore& tiles, CanvasBackground& background) {
         if (tiles.imageSize() != image_.size())
             throw Failure(QStringLiteral("tiles of an image of another size"));
         if (!image_.isDetached()) image_ = copyImage(image_);
+        tiles.swapWith(image_);
     }
     // When the background picture is the image itself, the tiles it kept from before they were
     // drawn over go with the background exchanged: its pixels under the other tiles are the
     // image's on either side (the tiles come back together with it).
-    if (!tiles.isEmpty()) tiles.swapWith(image_);
     exchangeBackground(background);
-    if (!tiles.isEmpty()) notifyTiles(tiles.tiles());
+    notifyTiles(tiles.tiles());
 }
 
 void Canvas::rebaseTracking(const Canvas& reference, const TileSet& referenceChanged) {
