@@ -44,6 +44,9 @@ namespace {
 // the next change there copies the tiles as they go.
 constexpr std::size_t kKnownTilesMost = 16384;
 
+// The newest step's tiles are kept unpacked too while they take at most this much.
+constexpr std::size_t kReadyTilesMost = std::size_t{64} << 20;
+
 }  // namespace
 
 History::History(WorkQueue& worker, Limits limits)
@@ -356,8 +359,18 @@ void History::schedulePacking() {
     const auto idle = [](const std::shared_future<void>& job) {
         return !job.valid() || job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     };
+    const int newest = int(steps_.size()) - 1;
     for (int i = 0; i < int(steps_.size()); ++i) {
         const std::shared_ptr<HistoryStep>& step = steps_[std::size_t(i)];
+        if (step->tilesReady && i != newest) {
+            // No longer the newest: its unpacked tiles go (after its packing: one worker, jobs
+            // in order).
+            step->tilesReady = false;
+            step->packing = worker_.post([step] {
+                for (CanvasChange& change : step->changes)
+                    if (change.packedTiles) change.tiles = TileStore{};
+            });
+        }
         const bool tilesDue = !step->tilesPosted;
         const bool wholeDue = i != latestWhole && !step->wholePosted && step->changedWhole();
         if (!tilesDue && !wholeDue) continue;
@@ -378,12 +391,29 @@ void History::schedulePacking() {
         }
         // The two jobs touch different members of a change: the tiles, the whole image.
         if (packTilesNow) {
-            step->packing = worker_.post([step, filling = step->filling] {
+            const bool ready = i == newest;
+            step->tilesReady = ready;
+            step->packing = worker_.post([this, step, filling = step->filling, ready] {
                 if (filling.valid()) filling.get();
+                std::size_t unpacked = 0;
                 for (CanvasChange& change : step->changes) {
                     if (change.tiles.isEmpty()) continue;
                     change.packedTiles = packTiles(change.tiles);
+                    unpacked += change.tiles.bytes();
                     change.tiles = TileStore{};
+                }
+                // The journal's blocks are shared (with the blocks known to hold the snapshot's
+                // tiles): the tiles kept ready are unpacked anew into blocks of their own, which
+                // stepping back swaps in place.
+                // Without the memory for them, stepping back unpacks them as for any step.
+                if (!ready || unpacked > kReadyTilesMost) return;
+                try {
+                    for (CanvasChange& change : step->changes)
+                        if (change.packedTiles)
+                            change.tiles = unpackTiles(*change.packedTiles, slab_);
+                } catch (const std::bad_alloc&) {
+                    for (CanvasChange& change : step->changes)
+                        if (change.packedTiles) change.tiles = TileStore{};
                 }
             });
         }
@@ -464,10 +494,10 @@ void History::exchange(HistoryStep& step) {
     wait(step);
     // Everything is unpacked before any pixel moves: when memory runs out, nothing has changed.
     // Unpacked, the step is packed again with the next step.
-    step.tilesPosted = step.wholePosted = false;
+    step.tilesPosted = step.wholePosted = step.tilesReady = false;
     for (CanvasChange& change : step.changes) {
         if (change.packedTiles) {
-            change.tiles = unpackTiles(*change.packedTiles, slab_);
+            if (change.tiles.isEmpty()) change.tiles = unpackTiles(*change.packedTiles, slab_);
             change.packedTiles.reset();
         }
         if (change.packedImage) {

@@ -46,6 +46,10 @@ struct HistoryStep {
     // thread decides from these alone, so that a new step never waits for an older one.
     bool tilesPosted = false;
     bool wholePosted = false;
+    // The newest step's tiles are unpacked again beside the packed ones once packed (up to
+    // kReadyTilesMost), into blocks of its own: stepping back over what was just done then
+    // waits for no unpacking.
+    bool tilesReady = false;
     bool changedWhole() const;
     std::size_t bytes() const;
 };
