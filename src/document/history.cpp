@@ -47,6 +47,12 @@ constexpr std::size_t kKnownTilesMost = 16384;
 // The newest step's tiles are kept unpacked too while they take at most this much.
 constexpr std::size_t kReadyTilesMost = std::size_t{64} << 20;
 
+// The unpacked tiles of the step's packed changes go (those kept ready).
+void dropReadyTiles(HistoryStep& step) {
+    for (CanvasChange& change : step.changes)
+        if (change.packedTiles) change.tiles = TileStore{};
+}
+
 }  // namespace
 
 History::History(WorkQueue& worker, Limits limits)
@@ -366,10 +372,7 @@ void History::schedulePacking() {
             // No longer the newest: its unpacked tiles go (after its packing: one worker, jobs
             // in order).
             step->tilesReady = false;
-            step->packing = worker_.post([step] {
-                for (CanvasChange& change : step->changes)
-                    if (change.packedTiles) change.tiles = TileStore{};
-            });
+            step->packing = worker_.post([step] { dropReadyTiles(*step); });
         }
         const bool tilesDue = !step->tilesPosted;
         const bool wholeDue = i != latestWhole && !step->wholePosted && step->changedWhole();
@@ -412,8 +415,7 @@ void History::schedulePacking() {
                         if (change.packedTiles)
                             change.tiles = unpackTiles(*change.packedTiles, slab_);
                 } catch (const std::bad_alloc&) {
-                    for (CanvasChange& change : step->changes)
-                        if (change.packedTiles) change.tiles = TileStore{};
+                    dropReadyTiles(*step);
                 }
             });
         }
