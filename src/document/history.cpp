@@ -47,10 +47,13 @@ constexpr std::size_t kKnownTilesMost = 16384;
 // The newest step's tiles are kept unpacked too while they take at most this much.
 constexpr std::size_t kReadyTilesMost = std::size_t{64} << 20;
 
-// The unpacked tiles of the step's packed changes go (those kept ready).
-void dropReadyTiles(HistoryStep& step) {
-    for (CanvasChange& change : step.changes)
-        if (change.packedTiles) change.tiles = TileStore{};
+// The unpacked tiles of the step's packed changes go (those kept ready), their stores to pool.
+void dropReadyTiles(HistoryStep& step, TileStorePool& pool) {
+    for (CanvasChange& change : step.changes) {
+        if (!change.packedTiles) continue;
+        pool.giveBack(std::move(change.tiles));
+        change.tiles = TileStore{};
+    }
 }
 
 }  // namespace
@@ -139,6 +142,7 @@ void History::keepTiles(Pending& pending, const Where& where) {
     const Canvas& canvas = *pending.canvas;
     if (!pending.backgroundTaken) {
         takeBackground(pending);
+        pending.tiles = storePool_.take();
         pending.tiles.reset(canvas.size());
     }
     if constexpr (std::is_same_v<Where, QRect>) {
@@ -150,16 +154,29 @@ void History::keepTiles(Pending& pending, const Where& where) {
     const Pending* source = tracking.reference ? pendingFor(*tracking.reference) : nullptr;
     if (source != nullptr && pending.fillSource >= 0 && pending.fillSource != source->number)
         source = nullptr;
+    // The tiles come in the order of their numbers, as the known ones are kept: one pass.
+    auto known = pending.known.begin();
+    const auto knownEnd = pending.known.end();
     pending.tiles.keep(canvas.image(), where, [&](int column, int row, TileStore::Block& block) {
         const int tile = row * columns + column;
-        if (TileStore::Block* known = knownBlock(pending, tile)) {
-            block = *known;
+        if (known != knownEnd && known->first < tile && ++known != knownEnd &&
+            known->first < tile)
+            known = std::lower_bound(known + 1, knownEnd, tile,
+                                     [](const auto& entry, int t) { return entry.first < t; });
+        if (known != knownEnd && known->first == tile && known->second) {
+            // The tile is about to change, so it is no longer known (forgetKnown): its block
+            // moves to the step.
+            block = std::move(known->second);
             return TileStore::From::Block;
         }
-        // Slabs serve both: their memory, used again step after step, is not faulted in anew.
-        block = slab_.next();
-        if (source == nullptr || tracking.changed->contains(column, row))
+        if (source == nullptr || tracking.changed->contains(column, row)) {
+            // Slabs' memory, used again step after step, is not faulted in anew.
+            block = slab_.next();
             return TileStore::From::Image;
+        }
+        // Its block is cut by the fill, after the step, from memory taken here.
+        if (pending.laterCount++ % BlockSlab::kBlocks == 0)
+            pending.laterSlabs.push_back(slab_.takeSlab());
         pending.fillSource = source->number;
         return TileStore::From::Later;
     });
@@ -201,22 +218,32 @@ void History::fillNow(Pending& pending) {
     if (pending.fillSource < 0) return;
     Pending* source = pendingNumbered(pending.fillSource);
     pending.fillSource = -1;
-    learn(*source, pending.tiles.fill(source->canvas->image()));
+    learn(*source, pending.tiles.fill(source->canvas->image(), pending.laterSlabs));
+    pending.laterSlabs.clear();
+    pending.laterCount = 0;
 }
 
 void History::learn(Pending& source, KnownTiles tiles) {
     KnownTiles& known = source.known;
     std::erase_if(known, [](const auto& entry) { return !entry.second; });
     if (known.size() + tiles.size() > kKnownTilesMost) return;
-    // Kept in the order of the tiles, the newer of two blocks of one tile (both hold the same).
-    known.insert(known.end(), std::make_move_iterator(tiles.begin()),
-                 std::make_move_iterator(tiles.end()));
-    std::stable_sort(known.begin(), known.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Unique from the back: the newest of each tile stays, the kept ones at the end.
-    const auto kept = std::unique(known.rbegin(), known.rend(),
-                                  [](const auto& a, const auto& b) { return a.first == b.first; });
-    known.erase(known.begin(), kept.base());
+    if (known.empty()) {
+        known = std::move(tiles);
+        return;
+    }
+    // Both lists are in the order of the tiles: merged in one pass, the newer block of a tile
+    // (both hold the same pixels) taking its place.
+    KnownTiles merged;
+    merged.reserve(known.size() + tiles.size());
+    auto old = known.begin();
+    for (auto& entry : tiles) {
+        for (; old != known.end() && old->first < entry.first; ++old)
+            merged.push_back(std::move(*old));
+        if (old != known.end() && old->first == entry.first) ++old;
+        merged.push_back(std::move(entry));
+    }
+    merged.insert(merged.end(), std::make_move_iterator(old), std::make_move_iterator(known.end()));
+    known = std::move(merged);
 }
 
 void History::forgetKnown(Pending& pending, const QRect& rect) {
@@ -322,6 +349,7 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
         std::size_t change;
         QImage image;
         std::shared_ptr<KnownTiles> filled;
+        std::vector<std::shared_ptr<QRgb[]>> slabs;
     };
     std::vector<Source> sources;
     std::vector<Fill> fills;
@@ -330,7 +358,8 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
         if (!pending.whole && pending.fillSource >= 0) {
             auto filled = std::make_shared<KnownTiles>();
             sources.push_back(Source{step->changes.size(),
-                                     pendingNumbered(pending.fillSource)->canvas->image(), filled});
+                                     pendingNumbered(pending.fillSource)->canvas->image(), filled,
+                                     std::move(pending.laterSlabs)});
             fills.push_back(Fill{pending.fillSource, {}, std::move(filled)});
         }
         step->changes.push_back(finish(pending));
@@ -339,11 +368,19 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
     if (!sources.empty()) {
         // The job holds the source images, so their pixels stay while it reads; it lets them go
         // before it reports that it is done.
-        step->filling = fillWorker_->post([step, sources = std::move(sources)]() mutable {
+        step->filling = fillWorker_->post([packing = &worker_, step,
+                                           sources = std::move(sources)]() mutable {
+            // The packing held back behind this fill goes on when it is done, failed or not.
+            const struct ResumePacking {
+                WorkQueue* queue;
+                ~ResumePacking() { queue->resume(); }
+            } resume{packing};
             for (Source& source : sources)
-                *source.filled = step->changes[source.change].tiles.fill(source.image);
+                *source.filled =
+                    step->changes[source.change].tiles.fill(source.image, source.slabs);
             sources.clear();
         });
+        packingAfterFill_ = true;
         for (Fill& fill : fills) {
             fill.done = step->filling;
             fills_.push_back(std::move(fill));
@@ -372,7 +409,8 @@ void History::schedulePacking() {
             // No longer the newest: its unpacked tiles go (after its packing: one worker, jobs
             // in order).
             step->tilesReady = false;
-            step->packing = worker_.post([step] { dropReadyTiles(*step); });
+            step->packing =
+                worker_.post([step, pool = &storePool_] { dropReadyTiles(*step, *pool); });
         }
         const bool tilesDue = !step->tilesPosted;
         const bool wholeDue = i != latestWhole && !step->wholePosted && step->changedWhole();
@@ -403,6 +441,7 @@ void History::schedulePacking() {
                     if (change.tiles.isEmpty()) continue;
                     change.packedTiles = packTiles(change.tiles);
                     unpacked += change.tiles.bytes();
+                    storePool_.giveBack(std::move(change.tiles));
                     change.tiles = TileStore{};
                 }
                 // The journal's blocks are shared (with the blocks known to hold the snapshot's
@@ -415,7 +454,7 @@ void History::schedulePacking() {
                         if (change.packedTiles)
                             change.tiles = unpackTiles(*change.packedTiles, slab_);
                 } catch (const std::bad_alloc&) {
-                    dropReadyTiles(*step);
+                    dropReadyTiles(*step, storePool_);
                 }
             });
         }
@@ -434,19 +473,39 @@ void History::schedulePacking() {
 }
 
 void History::trim() {
-    auto over = [this] { return int(steps_.size()) > limits_.steps || bytes() > limits_.bytes; };
+    // What each step counts for, taken once: a step goes, its part goes with it.
+    std::deque<std::size_t> counted;
+    std::size_t total = 0;
+    for (const auto& step : steps_) total += counted.emplace_back(countedBytes(*step));
+    auto over = [&] { return int(steps_.size()) > limits_.steps || total > limits_.bytes; };
+    // The steps that go are let go on the worker, after the repaint: freeing their memory is
+    // nothing the user waits for.
+    std::vector<std::shared_ptr<const void>> gone;
     // The oldest steps go first; steps ahead of the position only when nothing is left behind it.
     while (over() && position_ > 0) {
         HistoryStep& oldest = *steps_.front();
         wait(oldest);
+        gone.push_back(std::move(startState_));
         startState_ = oldest.state;
+        gone.push_back(std::move(steps_.front()));
         steps_.pop_front();
+        total -= counted.front();
+        counted.pop_front();
         --position_;
         ++dropped_;
     }
     while (over() && int(steps_.size()) > position_) {
         wait(*steps_.back());
+        gone.push_back(std::move(steps_.back()));
         steps_.pop_back();
+        total -= counted.back();
+        counted.pop_back();
+    }
+    if (gone.empty()) return;
+    try {
+        worker_.post([gone = std::move(gone)] {});
+    } catch (const std::exception&) {
+        // Without a job for them they go here.
     }
 }
 
@@ -456,6 +515,11 @@ void History::holdWork() {
 
 void History::resumeWork() const {
     for (WorkQueue* queue : {&worker_, wholeWorker_.get(), fillWorker_.get()}) queue->resume();
+}
+
+void History::releaseWork() {
+    if (!std::exchange(packingAfterFill_, false)) return resumeWork();
+    for (WorkQueue* queue : {wholeWorker_.get(), fillWorker_.get()}) queue->resume();
 }
 
 void History::wait(HistoryStep& step) const {
@@ -468,20 +532,19 @@ void History::wait(HistoryStep& step) const {
     }
 }
 
+std::size_t History::countedBytes(HistoryStep& step) const {
+    const auto running = [](const std::shared_future<void>& job) {
+        return job.valid() && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    };
+    if (running(step.filling) || running(step.packing) || running(step.packingWhole))
+        return step.sizeBeforePacking;
+    wait(step);
+    return step.bytes();
+}
+
 std::size_t History::bytes() const {
     std::size_t total = 0;
-    for (const auto& step : steps_) {
-        const auto running = [](const std::shared_future<void>& job) {
-            return job.valid() &&
-                   job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        };
-        if (running(step->filling) || running(step->packing) || running(step->packingWhole)) {
-            total += step->sizeBeforePacking;
-        } else {
-            wait(*step);
-            total += step->bytes();
-        }
-    }
+    for (const auto& step : steps_) total += countedBytes(*step);
     return total;
 }
 

@@ -110,6 +110,10 @@ public:
     // Waiting for that work resumes it first.
     void holdWork();
     void resumeWork() const;
+    // The same, once the window has shown the step: a step's packing waits for its fill, so
+    // only the fill's thread is woken and it wakes the packing's when done (one thread woken
+    // while the user may be waiting, not two).
+    void releaseWork();
 
     int position() const { return position_; }
     int stepCount() const { return int(steps_.size()); }
@@ -141,6 +145,10 @@ private:
         TileStore tiles;
         CanvasContent content;
         int fillSource = -1;  // the canvas the tiles still to be filled come from
+        // The memory of the blocks of the tiles still to be filled, taken while they are kept
+        // (a slab every BlockSlab::kBlocks tiles), cut into blocks by the fill.
+        std::vector<std::shared_ptr<QRgb[]>> laterSlabs;
+        std::size_t laterCount = 0;
         // Blocks known to hold this canvas's pixels of their tile as they are now, by tile
         // number (a null block: no longer): a tile about to change is kept by sharing one.
         KnownTiles known;
@@ -173,16 +181,22 @@ private:
     void schedulePacking();
     void trim();
     void wait(HistoryStep& step) const;
+    // What a step counts for in bytes(): its size before packing while work on it runs.
+    std::size_t countedBytes(HistoryStep& step) const;
 
     WorkQueue& worker_;
+    // The blocks of kept tiles; the packing worker cuts runs from it too (that part is safe on
+    // any thread), so it outlives the workers.
+    BlockSlab slab_;
+    TileStorePool storePool_;  // the stores of packed steps, for the next steps' tiles
     // Packs whole images (hundreds of megabytes on a large sheet), so that the tiles of the
     // steps after them, and stepping over those, never wait behind one.
     std::unique_ptr<WorkQueue> wholeWorker_;
     // Fills the tiles steps take from other canvases: copies only, soon done, never behind a
     // packing.
     std::unique_ptr<WorkQueue> fillWorker_;
-    BlockSlab slab_;  // the blocks tiles to be filled go into
     std::vector<Fill> fills_;
+    bool packingAfterFill_ = false;  // a fill held back resumes the packing when done
     Limits limits_;
     std::vector<Pending> pending_;
     std::deque<std::shared_ptr<HistoryStep>> steps_;

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,28 @@ public:
     void forEachTile(F&& f) const {
         for (const int index : members_) f(index % columns_, index / columns_);
     }
+
+    // Calls f(column, row) for every tile of the set, row by row from the top, each row from
+    // the left: in the order of the tiles' numbers.
+    template <typename F>
+    void forEachTileInOrder(F&& f) const {
+        if (members_.empty()) return;
+        for (std::size_t word = 0; word < words_.size(); ++word)
+            for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
+                const int index = int(word * 64) + std::countr_zero(bits);
+                f(index % columns_, index / columns_);
+            }
+    }
+    // Adds one tile; whether it was not in the set.
+    bool insert(int column, int row) {
+        const int index = row * columns_ + column;
+        if (bit(std::size_t(index))) return false;
+        words_[std::size_t(index) >> 6] |= std::uint64_t{1} << (index & 63);
+        members_.push_back(index);
+        return true;
+    }
+    // Room for this many tiles in all, made before they come.
+    void reserve(std::size_t count) { members_.reserve(count); }
 
     // The number (row * columns + column) of the i-th tile added.
     int memberAt(std::size_t i) const { return members_[i]; }

@@ -10,6 +10,8 @@ namespace vemora {
 
 namespace {
 
+constexpr std::size_t kBlockPixels = std::size_t(TileStore::kSide) * TileStore::kSide;
+
 void copyTileOut(const QImage& image, const QRect& r, QRgb* block) {
     for (int y = 0; y < r.height(); ++y)
         std::memcpy(&block[std::size_t(y) * TileStore::kSide],
@@ -62,6 +64,39 @@ void TileStore::clear() {
     tiles_.clear();
 }
 
+void TileStore::release() {
+    blocks_.clear();
+    spare_.clear();
+    unfilled_.clear();
+    tiles_.clear();
+}
+
+TileStore TileStorePool::take() {
+    const std::lock_guard lock(mutex_);
+    if (stores_.empty()) return TileStore{};
+    TileStore store = std::move(stores_.back());
+    stores_.pop_back();
+    return store;
+}
+
+void TileStorePool::giveBack(TileStore&& store) {
+    store.release();
+    const std::lock_guard lock(mutex_);
+    if (stores_.size() >= kMost) return;
+    try {
+        stores_.push_back(std::move(store));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void TileStore::reserve(std::size_t count) noexcept {
+    try {
+        tiles_.reserve(count);
+        blocks_.reserve(count);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 TileStore::Block TileStore::newBlock() {
     // Not cleared here: copyOut() writes every pixel of it.
     if (spare_.empty()) return Block(new QRgb[std::size_t(kSide) * kSide]);
@@ -92,11 +127,23 @@ void TileStore::clearOutside(const QRect& r, QRgb* block) {
                 QRgb(0));
 }
 
-std::vector<std::pair<int, TileStore::Block>> TileStore::fill(const QImage& source) {
+std::vector<std::pair<int, TileStore::Block>> TileStore::fill(
+    const QImage& source, const std::vector<std::shared_ptr<QRgb[]>>& slabs) {
     std::vector<std::pair<int, Block>> filled;
     if (unfilled_.empty()) return filled;
     if (source.size() != tiles_.imageSize())
         throw Failure(QStringLiteral("tiles filled from an image of another size"));
+    // The blocks not given to keep() are cut from the slabs here, rather than while the tiles
+    // were kept (while the user waited).
+    std::size_t cut = 0;
+    for (const std::size_t i : unfilled_) {
+        if (blocks_[i]) continue;
+        if (cut / BlockSlab::kBlocks >= slabs.size())
+            throw Failure(QStringLiteral("too few slabs for the tiles to fill"));
+        const std::shared_ptr<QRgb[]>& slab = slabs[cut / BlockSlab::kBlocks];
+        blocks_[i] = Block(slab, slab.get() + (cut % BlockSlab::kBlocks) * kBlockPixels);
+        ++cut;
+    }
     for (const std::size_t i : unfilled_) {
         const int tile = tiles_.memberAt(i);
         copyInto(source, tile % tiles_.columns(), tile / tiles_.columns(), blocks_[i].get());
@@ -104,6 +151,9 @@ std::vector<std::pair<int, TileStore::Block>> TileStore::fill(const QImage& sour
     try {
         filled.reserve(unfilled_.size());
         for (const std::size_t i : unfilled_) filled.emplace_back(tiles_.memberAt(i), blocks_[i]);
+        // In the order of the tiles (each is kept once), as whoever learns them looks them up.
+        std::sort(filled.begin(), filled.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
     } catch (const std::bad_alloc&) {
         filled.clear();
     }
@@ -167,12 +217,6 @@ void TileStore::addBlock(int column, int row, Block block) {
     if (added) blocks_.push_back(std::move(block));
 }
 
-namespace {
-
-constexpr std::size_t kBlockPixels = std::size_t(TileStore::kSide) * TileStore::kSide;
-
-}  // namespace
-
 struct BlockSlab::Spares {
     Spares() { slabs.reserve(kSparesMost); }  // kept without allocating, in a deleter
     std::mutex mutex;
@@ -187,23 +231,27 @@ struct BlockSlab::Spares {
 
 BlockSlab::BlockSlab() : spares_(std::make_shared<Spares>()) {}
 
+std::shared_ptr<QRgb[]> BlockSlab::takeSlab() {
+    std::unique_ptr<QRgb[]> memory;
+    {
+        const std::lock_guard lock(spares_->mutex);
+        if (!spares_->slabs.empty()) {
+            memory = std::move(spares_->slabs.back());
+            spares_->slabs.pop_back();
+        }
+    }
+    if (!memory) memory.reset(new QRgb[kBlocks * kBlockPixels]);
+    // The spares outlive the history that made them while any slab is left.
+    return std::shared_ptr<QRgb[]>(memory.release(), [spares = spares_](QRgb* slab) {
+        std::unique_ptr<QRgb[]> kept(slab);
+        const std::lock_guard lock(spares->mutex);
+        if (spares->slabs.size() < kSparesMost) spares->slabs.push_back(std::move(kept));
+    });
+}
+
 TileStore::Block BlockSlab::next() {
     if (used_ == kBlocks) {
-        std::unique_ptr<QRgb[]> memory;
-        {
-            const std::lock_guard lock(spares_->mutex);
-            if (!spares_->slabs.empty()) {
-                memory = std::move(spares_->slabs.back());
-                spares_->slabs.pop_back();
-            }
-        }
-        if (!memory) memory.reset(new QRgb[kBlocks * kBlockPixels]);
-        // The spares outlive the history that made them while any slab is left.
-        slab_ = std::shared_ptr<QRgb[]>(memory.release(), [spares = spares_](QRgb* slab) {
-            std::unique_ptr<QRgb[]> kept(slab);
-            const std::lock_guard lock(spares->mutex);
-            if (spares->slabs.size() < kSparesMost) spares->slabs.push_back(std::move(kept));
-        });
+        slab_ = takeSlab();
         used_ = 0;
     }
     // Shares the slab's ownership: the slab goes when its last block does.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRect>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,11 @@ public:
 
     void reset(QSize imageSize);
     void clear();
+    // Empty, every block let go (none kept for reuse), its memory for tiles kept: for a pool.
+    void release();
+    // Room for this many tiles in all, made before they come (a hint: a lack of memory for it
+    // is put off until the tiles need it).
+    void reserve(std::size_t count) noexcept;
     bool isEmpty() const { return tiles_.isEmpty(); }
     const TileSet& tiles() const { return tiles_; }
     const std::vector<Block>& blocks() const { return blocks_; }
@@ -33,21 +39,21 @@ public:
     }
     // The same, asking source(column, row, block) for each such tile where its pixels come from:
     // the image (copied into block when source sets it, else into a new one); a block that
-    // already holds them; or later, from fill(), into a block not yet written (source sets block
-    // for the last two).
+    // already holds them (source sets block); or later, from fill() (into block when source sets
+    // it, else into one fill() takes).
     enum class From { Image, Block, Later };
     template <typename Source>
     void keep(const QImage& image, const QRect& rect, Source&& source) {
         tiles_.addNew(rect, [&](int column, int row) { add(image, column, row, source); });
     }
-    // The same for the tiles of a set (of the store's image size).
+    // The same for the tiles of a set (of the store's image size), asked in the order of the
+    // tiles' numbers.
     template <typename Source>
     void keep(const QImage& image, const TileSet& tiles, Source&& source) {
         if (tiles_.isAll()) return;
-        tiles.forEachTile([&](int column, int row) {
-            if (tiles_.contains(column, row)) return;
-            tiles_.addNew(tiles_.tileRect(column, row), [](int, int) {});
-            add(image, column, row, source);
+        reserve(std::size_t(tiles_.count() + tiles.count()));
+        tiles.forEachTileInOrder([&](int column, int row) {
+            if (tiles_.insert(column, row)) add(image, column, row, source);
         });
     }
 
@@ -55,9 +61,12 @@ public:
     bool isComplete() const { return unfilled_.empty(); }
     // Takes the pixels of the tiles kept for later from source, an image equal at those tiles to
     // the one they were kept from; runs on any thread, the store touched by nothing else
-    // meanwhile. Returns those tiles by number (row * columns + column) with their blocks, which
-    // now hold source's pixels there; the list alone needs memory, and is empty without it.
-    std::vector<std::pair<int, Block>> fill(const QImage& source);
+    // meanwhile. The tiles keep() was given no block for take theirs, in the order they were
+    // kept, from slabs (BlockSlab::takeSlab(), enough of them). Returns those tiles by number
+    // (row * columns + column), in that order, with their blocks, which now hold source's pixels
+    // there; the list alone needs memory, and is empty without it.
+    std::vector<std::pair<int, Block>> fill(const QImage& source,
+                                            const std::vector<std::shared_ptr<QRgb[]>>& slabs);
     // Whether every tile rect touches is kept (rect within the image).
     bool covers(const QRect& rect) const;
     // Writes the kept tiles back into image (the store complete).
@@ -98,14 +107,36 @@ private:
     std::vector<Block> spare_;
 };
 
+// Stores done with, kept for the next ones: their memory (the set's bits, the lists' room) but
+// none of their pixels. A store made anew at every step of the history would take the set's
+// 12 KiB of bits for a 10 000 x 10 000 image, and fresh pages for them, while the user waits.
+// Given back on one thread, taken on another.
+class TileStorePool {
+public:
+    // An empty store, of the size it last had (reset() it to the size wanted).
+    TileStore take();
+    // Keeps store (its blocks let go here, on the caller's thread) while fewer than kMost are.
+    void giveBack(TileStore&& store);
+
+private:
+    static constexpr std::size_t kMost = 4;
+    std::mutex mutex_;
+    std::vector<TileStore> stores_;
+};
+
 // Blocks for tiles cut from larger allocations (slabs): many for the cost of one, and their
 // memory not touched until a block is written (by whichever thread fills it). A slab whose last
 // block goes, on any thread, is kept for the next ones, up to kSparesMost of them: a slab used
 // again costs neither the system's calls nor faulting its pages in anew.
 class BlockSlab {
 public:
+    static constexpr std::size_t kBlocks = 64;  // 256 KiB
+
     BlockSlab();
     TileStore::Block next();
+    // A slab of kBlocks blocks to be cut later (TileStore::fill()), on any thread: taken now,
+    // where a lack of memory can still refuse what is being done.
+    std::shared_ptr<QRgb[]> takeSlab();
     // count blocks one after another in one allocation (to be written at once), each counted on
     // its own: its use_count() tells whether anyone else holds it, so that a store swapping it
     // can write it in place. The allocation is kept for the next such run once its last block
@@ -113,7 +144,6 @@ public:
     std::vector<TileStore::Block> run(std::size_t count);
 
 private:
-    static constexpr std::size_t kBlocks = 64;  // 256 KiB
     static constexpr std::size_t kSparesMost = 128;  // 32 MiB
     static constexpr std::size_t kRunBytesMost = std::size_t{64} << 20;
     struct Spares;
