@@ -44,6 +44,12 @@ Document::~Document() {
     stopWatching();
 }
 
+DocumentState Document::capture() {
+    // Made at the first capture: the window's controls do not exist yet when it makes this.
+    if (live_ == nullptr) live_ = new LiveWindowValues(form_, this);
+    return captureState(form_, *live_);
+}
+
 void Document::watchCanvases() {
     Canvas& sheet = sheetBox(form_).canvas();
     Canvas& snapshot = snapshotBox(form_).canvas();
@@ -69,7 +75,7 @@ void Document::beginBlank() {
             RecordedCanvas{number, canvas.size(), canvas.backColor(), {}, canvas.settings()});
     }
     record_.begin(std::move(canvases));
-    history_.start(std::make_shared<const DocumentState>(captureState(form_)));
+    history_.start(std::make_shared<const DocumentState>(capture()));
     depth_ = 0;
 }
 
@@ -90,7 +96,7 @@ void Document::beginNew(const DocumentState& start) {
 }
 
 void Document::startDone() {
-    auto state = std::make_shared<const DocumentState>(captureState(form_));
+    auto state = std::make_shared<const DocumentState>(capture());
     record_.addStep(QString(), state);
     history_.start(state);
     savedId_ = record_.currentId();
@@ -113,7 +119,7 @@ void Document::actionStarted() noexcept {
     opsBefore_ = record_.toldCount();
     pixelsBefore_ = history_.pixelsChanged();
     try {
-        stateBefore_ = std::make_shared<const DocumentState>(captureState(form_));
+        stateBefore_ = std::make_shared<const DocumentState>(capture());
     } catch (const std::exception&) {
         stateBefore_.reset();  // taken as changed at the end
     }
@@ -123,7 +129,7 @@ void Document::actionEnded(const QString& name) noexcept {
     if (stopped_ || depth_ == 0 || --depth_ > 0) return;
     std::shared_ptr<const DocumentState> after;
     try {
-        after = std::make_shared<const DocumentState>(captureState(form_));
+        after = std::make_shared<const DocumentState>(capture());
     } catch (const std::exception&) {
         stateBefore_.reset();
         return;
@@ -140,7 +146,7 @@ void Document::actionEnded(const QString& name) noexcept {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            history_.resumeWork();
+            history_.releaseWork();
             recoveryWorker_.resume();
         },
         Qt::QueuedConnection);
@@ -200,7 +206,7 @@ DocumentContents Document::contents() {
         contents.canvases.push_back(RecordedCanvas{number, canvas.size(), canvas.backColor(),
                                                    canvas.shareContent(), canvas.settings()});
     }
-    contents.current = std::make_shared<const DocumentState>(captureState(form_));
+    contents.current = std::make_shared<const DocumentState>(capture());
     contents.kX = form_.state().kX;
     contents.kY = form_.state().kY;
     return contents;

@@ -102,6 +102,8 @@ signals:
     void stateRestored();
 
 private:
+    // The window's state as it is now.
+    DocumentState capture();
     void watchCanvases();
     void stopWatching();
     void restore(const std::shared_ptr<const DocumentState>& state);
@@ -123,6 +125,7 @@ private:
     WorkQueue recoveryWorker_;
     History history_;
     SheetRecord record_;
+    LiveWindowValues* live_ = nullptr;  // a child of this, once the window has its controls
     int depth_ = 0;
     bool stopped_ = false;
     std::shared_ptr<const DocumentState> stateBefore_;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QObject>
 #include <QString>
 #include <array>
 
@@ -61,6 +62,28 @@ struct DocumentState {
 constexpr std::array<int, 3> kPreviewPictures{1, 3, 4};
 
 DocumentState captureState(MainWindow& form);
+
+// The values of the window that are slow to read, kept as they change: every box's text (each
+// read goes deep into its widget) and the label box's text colour (reading a widget's palette
+// asks whether its window is active). Capturing the state at both ends of every action then
+// asks no widget for them. Made once the window's controls exist.
+class LiveWindowValues : public QObject {
+public:
+    LiveWindowValues(MainWindow& form, QObject* parent);
+    const std::array<QString, 41>& texts() const { return texts_; }
+    const QColor& labelColor() const { return labelColor_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* label_;
+    std::array<QString, 41> texts_;
+    QColor labelColor_;
+};
+
+// The same as captureState(form), the slow values taken from live.
+DocumentState captureState(MainWindow& form, const LiveWindowValues& live);
 
 // Puts the state back into the window without running any action (no scroll bar, box or option
 // tells its handler); the sheet and the snapshot keep their pixels.

@@ -1,6 +1,7 @@
 #include "document/document_state.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -43,15 +44,23 @@ void setBarQuietly(QScrollBar* bar, int maximum, std::optional<int> value = {}) 
     if (value) bar->setValue(*value);
 }
 
-}  // namespace
+// The label box's text colour, as restoreState() sets it (the same in every colour group).
+QColor labelColorOf(const QWidget& label) {
+    return label.palette().color(QPalette::Active, QPalette::Text);
+}
 
-DocumentState captureState(MainWindow& form) {
+DocumentState captureWith(MainWindow& form, const std::array<QString, 41>* texts,
+                          const QColor* labelColor) {
     DocumentState state;
     state.sheet = form.state();
     state.module = form.module();
     state.cd1 = captureDialog(form.cd1());
-    for (int n = 1; n < int(state.texts.size()); ++n)
-        if (QLineEdit* box = form.text(n)) state.texts[std::size_t(n)] = box->text();
+    if (texts != nullptr) {
+        state.texts = *texts;
+    } else {
+        for (int n = 1; n < int(state.texts.size()); ++n)
+            if (QLineEdit* box = form.text(n)) state.texts[std::size_t(n)] = box->text();
+    }
     for (int n = 1; n < int(state.checks.size()); ++n)
         if (QCheckBox* box = form.check(n)) state.checks[std::size_t(n)] = box->isChecked();
     for (int n = 1; n < int(state.options.size()); ++n)
@@ -67,7 +76,7 @@ DocumentState captureState(MainWindow& form) {
         state.snapshotColumnsBar = copy.hsbScroll()->maximum();
         state.snapshotSettings = copy.picMain()->canvas().settings();
     }
-    state.labelColor = form.text(18)->palette().color(QPalette::Text);
+    state.labelColor = labelColor != nullptr ? *labelColor : labelColorOf(*form.text(18));
     state.labelFont = form.text(18)->font();
     state.sheetSettings = form.sheet()->canvas().settings();
     for (const int n : kPreviewPictures) {
@@ -77,6 +86,36 @@ DocumentState captureState(MainWindow& form) {
     state.measured = form.measuredPoints();
     state.scan = form.scanCalibration();
     return state;
+}
+
+}  // namespace
+
+DocumentState captureState(MainWindow& form) {
+    return captureWith(form, nullptr, nullptr);
+}
+
+DocumentState captureState(MainWindow& form, const LiveWindowValues& live) {
+    return captureWith(form, &live.texts(), &live.labelColor());
+}
+
+LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)
+    : QObject(parent), label_(form.text(18)) {
+    // A box tells every change of its text, typed or set by the program.
+    for (int n = 1; n < int(texts_.size()); ++n) {
+        QLineEdit* box = form.text(n);
+        if (box == nullptr) continue;
+        texts_[std::size_t(n)] = box->text();
+        connect(box, &QLineEdit::textChanged, this,
+                [this, n, box] { texts_[std::size_t(n)] = box->text(); });
+    }
+    labelColor_ = labelColorOf(*label_);
+    label_->installEventFilter(this);
+}
+
+bool LiveWindowValues::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == label_ && event->type() == QEvent::PaletteChange)
+        labelColor_ = labelColorOf(*label_);
+    return QObject::eventFilter(watched, event);
 }
 
 void restoreState(MainWindow& form, const DocumentState& state) {
