@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <cmath>
 
@@ -22,6 +23,16 @@ namespace {
 constexpr double kSameScale = 0.005;
 
 const QString kRecoverySuffix = QStringLiteral(".vemora-recovery");
+
+// Posted at the end of a step: the work that follows it may start. Posted twice over: the
+// picture box hands the region the action drew to the toolkit in an ordinary queued call, which
+// runs before any low-priority event and posts the repaint behind the first one; the second
+// comes behind that repaint.
+const auto kReleaseWorkEvent = QEvent::Type(QEvent::registerEventType());
+struct ReleaseWorkEvent : QEvent {
+    explicit ReleaseWorkEvent(bool last) : QEvent(kReleaseWorkEvent), last(last) {}
+    bool last;
+};
 
 PictureBox& sheetBox(MainWindow& form) {
     return *form.sheet();
@@ -42,6 +53,17 @@ Document::~Document() {
     waitForRecovery();
     form_.setStepReporter(nullptr);
     stopWatching();
+}
+
+bool Document::event(QEvent* event) {
+    if (event->type() != kReleaseWorkEvent) return QObject::event(event);
+    if (!static_cast<ReleaseWorkEvent*>(event)->last) {
+        QCoreApplication::postEvent(this, new ReleaseWorkEvent(true), Qt::LowEventPriority);
+        return true;
+    }
+    history_.releaseWork();
+    recoveryWorker_.resume();
+    return true;
 }
 
 DocumentState Document::capture() {
@@ -139,17 +161,10 @@ void Document::actionEnded(const QString& name) noexcept {
                          !sameWork(*stateBefore_, *after);
     stateBefore_.reset();
     if (!changed) return;
-    // What follows the step on other threads starts once the window has shown it: a call queued
-    // now runs after the repaint the action asked for.
+    // What follows the step on other threads starts once the window has shown it.
     history_.holdWork();
     recoveryWorker_.holdBack();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            history_.releaseWork();
-            recoveryWorker_.resume();
-        },
-        Qt::QueuedConnection);
+    QCoreApplication::postEvent(this, new ReleaseWorkEvent(false), Qt::LowEventPriority);
     try {
         history_.addStep(name, after);
         record_.addStep(name, after);

@@ -101,6 +101,9 @@ signals:
     // The window's state was put back by the history.
     void stateRestored();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     // The window's state as it is now.
     DocumentState capture();
