@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <array>
+#include <chrono>
+#include <random>
 
 #include "document/document_state.h"
 #include "document/history.h"
@@ -162,79 +164,148 @@ TEST_F(DocumentHistoryTest, TheMemoryOfTheHistoryIsSetInMegabytesAndKept) {
 // those copies while they still hold its pixels. Every step comes back exactly, whatever order
 // the canvases change in within a step, with the background picture each would clear back to.
 TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
-    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0);
-    Canvas sheet(300, 200, QColor(255, 255, 255));
-    Canvas snapshot(300, 200, QColor(255, 255, 255));
-    WorkQueue worker;
-    History history(worker);
-    history.watch(sheet, 0);
-    history.watch(snapshot, 1);
-    history.start(std::make_shared<const DocumentState>());
-    const auto takeSnapshot = [&] {
-        snapshot.assignPicture(sheet);
-        sheet.markEqualTo(snapshot);
-    };
-    struct Step {
-        const char* what;
-        std::function<void()> act;
-    };
-    const Step steps[] = {
-        {"a snapshot", takeSnapshot},
-        {"a line on the sheet", [&] { sheet.line(10, 40, 290, 40, red); }},
-        {"the snapshot takes it", takeSnapshot},
-        {"a line, a snapshot and a line in one step",
-         [&] {
-             sheet.line(50, 0, 50, 199, green);
-             takeSnapshot();
-             sheet.line(40, 0, 40, 199, red);
-         }},
-        {"the snapshot drawn on where it changed",
-         [&] { snapshot.line(10, 40, 290, 40, blue); }},
-        {"a line, then the sheet replaced whole",
-         [&] {
-             sheet.line(0, 150, 299, 150, blue);
-             QImage picture(120, 80, QImage::Format_RGB32);
-             picture.fill(green);
-             sheet.assignPicture(picture);
-         }},
-        {"the snapshot replaced whole", takeSnapshot},
-    };
-    // Each canvas's pixels and its background picture (what "clear" would bring back), read
-    // without changing how the canvas keeps it.
-    const auto look = [](const Canvas& canvas) {
-        const CanvasBackground background = canvas.background();
-        QImage picture = background.picture;
-        if (background.pictureIsImage) {
-            picture = canvas.image().copy();
-            background.kept->putBack(picture);
+    // Once with the work after each step left to run when it may, and once waited for after
+    // every step, so that each step's tiles go into a store that an earlier, packed step used.
+    for (const bool waitEachStep : {false, true}) {
+        SCOPED_TRACE(waitEachStep ? "each step's work waited for" : "the work running on");
+        const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0);
+        Canvas sheet(300, 200, QColor(255, 255, 255));
+        Canvas snapshot(300, 200, QColor(255, 255, 255));
+        WorkQueue worker;
+        History history(worker);
+        history.watch(sheet, 0);
+        history.watch(snapshot, 1);
+        history.start(std::make_shared<const DocumentState>());
+        const auto takeSnapshot = [&] {
+            snapshot.assignPicture(sheet);
+            sheet.markEqualTo(snapshot);
+        };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+        };
+        const Step steps[] = {
+            {"a snapshot", takeSnapshot},
+            {"a line on the sheet", [&] { sheet.line(10, 40, 290, 40, red); }},
+            {"the snapshot takes it", takeSnapshot},
+            {"a line, a snapshot and a line in one step",
+             [&] {
+                 sheet.line(50, 0, 50, 199, green);
+                 takeSnapshot();
+                 sheet.line(40, 0, 40, 199, red);
+             }},
+            {"the snapshot drawn on where it changed",
+             [&] { snapshot.line(10, 40, 290, 40, blue); }},
+            {"a line, then the sheet replaced whole",
+             [&] {
+                 sheet.line(0, 150, 299, 150, blue);
+                 QImage picture(120, 80, QImage::Format_RGB32);
+                 picture.fill(green);
+                 sheet.assignPicture(picture);
+             }},
+            {"the snapshot replaced whole", takeSnapshot},
+        };
+        // Each canvas's pixels and its background picture (what "clear" would bring back), read
+        // without changing how the canvas keeps it.
+        const auto look = [](const Canvas& canvas) {
+            const CanvasBackground background = canvas.background();
+            QImage picture = background.picture;
+            if (background.pictureIsImage) {
+                picture = canvas.image().copy();
+                background.kept->putBack(picture);
+            }
+            return std::array<QImage, 2>{canvas.image().copy(), picture};
+        };
+        using Seen = std::array<std::array<QImage, 2>, 2>;
+        const auto same = [](const Seen& a, const Seen& b) {
+            for (std::size_t canvas = 0; canvas < 2; ++canvas)
+                for (std::size_t part = 0; part < 2; ++part)
+                    if (a[canvas][part].isNull() != b[canvas][part].isNull() ||
+                        (!a[canvas][part].isNull() && !sameImage(a[canvas][part], b[canvas][part])))
+                        return false;
+            return true;
+        };
+        std::vector<Seen> seen{Seen{look(sheet), look(snapshot)}};
+        for (const Step& step : steps) {
+            step.act();
+            history.addStep(QString::fromLatin1(step.what),
+                            std::make_shared<const DocumentState>());
+            if (waitEachStep) worker.drain();
+            seen.push_back(Seen{look(sheet), look(snapshot)});
         }
-        return std::array<QImage, 2>{canvas.image().copy(), picture};
-    };
-    using Seen = std::array<std::array<QImage, 2>, 2>;
-    const auto same = [](const Seen& a, const Seen& b) {
-        for (std::size_t canvas = 0; canvas < 2; ++canvas)
-            for (std::size_t part = 0; part < 2; ++part)
-                if (a[canvas][part].isNull() != b[canvas][part].isNull() ||
-                    (!a[canvas][part].isNull() && !sameImage(a[canvas][part], b[canvas][part])))
-                    return false;
-        return true;
-    };
-    std::vector<Seen> seen{Seen{look(sheet), look(snapshot)}};
-    for (const Step& step : steps) {
-        step.act();
-        history.addStep(QString::fromLatin1(step.what), std::make_shared<const DocumentState>());
-        seen.push_back(Seen{look(sheet), look(snapshot)});
+        for (int k = int(std::size(steps)) - 1; k >= 0; --k) {
+            history.undo();
+            EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[std::size_t(k)]))
+                << "back over " << k;
+        }
+        for (std::size_t k = 1; k < seen.size(); ++k) {
+            history.redo();
+            EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[k])) << "forward to " << k;
+        }
+        history.unwatchAll();
     }
-    for (int k = int(std::size(steps)) - 1; k >= 0; --k) {
+}
+
+// Steps that changed a whole canvas to pictures that do not pack (noise) each hold exactly one
+// picture: a budget for three and a half of them keeps the newest three, and those step back
+// exactly.
+TEST(HistoryLimits, AMemoryBudgetKeepsTheNewestStepsThatFitIt) {
+    constexpr int kSide = 100;
+    constexpr std::size_t kPictureBytes = std::size_t(kSide) * kSide * 4;
+    std::mt19937 random(7);
+    const auto noise = [&] {
+        QImage picture(kSide, kSide, QImage::Format_RGB32);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) picture.setPixel(x, y, random() | 0xff000000u);
+        return picture;
+    };
+    Canvas sheet(kSide, kSide, QColor(255, 255, 255));
+    WorkQueue worker;
+    History history(worker, History::Limits{100, kPictureBytes * 7 / 2});
+    history.watch(sheet, 0);
+    history.start(std::make_shared<const DocumentState>());
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 6; ++i) {
+        pictures.push_back(noise());
+        sheet.assignPicture(pictures.back());
+        history.addStep(QStringLiteral("picture"), std::make_shared<const DocumentState>());
+        worker.drain();
+    }
+    EXPECT_EQ(history.stepCount(), 3);
+    EXPECT_LE(history.bytes(), kPictureBytes * 7 / 2);
+    for (int k = 4; k >= 2; --k) {
+        ASSERT_TRUE(history.canUndo());
         history.undo();
-        EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[std::size_t(k)]))
-            << "back over " << k;
+        EXPECT_TRUE(sameImage(sheet.image(), pictures[std::size_t(k)])) << "back to " << k;
     }
-    for (std::size_t k = 1; k < seen.size(); ++k) {
-        history.redo();
-        EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[k])) << "forward to " << k;
-    }
+    EXPECT_FALSE(history.canUndo());
     history.unwatchAll();
+}
+
+// The work that follows a step, held until the window has shown it, all goes on once released:
+// the packing of a step with tiles to fill (woken by the fill) and of one with none.
+TEST(HistoryLimits, WorkHeldForTheRepaintGoesOnOnceReleased) {
+    for (const bool fromSnapshot : {false, true}) {
+        SCOPED_TRACE(fromSnapshot ? "tiles filled from the snapshot" : "no tiles to fill");
+        Canvas sheet(200, 100, QColor(255, 255, 255));
+        Canvas snapshot(200, 100, QColor(255, 255, 255));
+        WorkQueue worker;
+        History history(worker);
+        history.watch(sheet, 0);
+        history.watch(snapshot, 1);
+        history.start(std::make_shared<const DocumentState>());
+        if (fromSnapshot) sheet.markEqualTo(snapshot);
+        history.holdWork();
+        sheet.line(0, 50, 199, 50, QColor(255, 0, 0));
+        history.addStep(QStringLiteral("line"), std::make_shared<const DocumentState>());
+        history.releaseWork();
+        // The worker runs its jobs in order: this one runs once the step's packing has.
+        EXPECT_EQ(worker.post([] {}).wait_for(std::chrono::seconds(20)),
+                  std::future_status::ready);
+        history.undo();
+        EXPECT_TRUE(sameImage(sheet.image(), snapshot.image()));
+        history.unwatchAll();
+    }
 }
 
 }  // namespace
