@@ -44,6 +44,9 @@ namespace {
 // the next change there copies the tiles as they go.
 constexpr std::size_t kKnownTilesMost = 16384;
 
+// Slabs made ready when a history is made (8 MiB of address space, not touched).
+constexpr std::size_t kSlabsAhead = 32;
+
 // The newest step's tiles are kept unpacked too while they take at most this much.
 constexpr std::size_t kReadyTilesMost = std::size_t{64} << 20;
 
@@ -63,6 +66,9 @@ History::History(WorkQueue& worker, Limits limits)
       wholeWorker_(std::make_unique<WorkQueue>(WorkQueue::Share::IdleTime)),
       fillWorker_(std::make_unique<WorkQueue>(WorkQueue::Share::IdleTime)) {
     setLimits(limits);
+    // Slabs for the tiles of the first steps (a margin check on a large sheet takes about 25),
+    // taken from the system on the fill's thread rather than while the user waits.
+    fillWorker_->post([slab = &slab_] { slab->keepSpares(kSlabsAhead); });
 }
 
 History::~History() {

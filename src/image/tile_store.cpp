@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/failure.h"
 
@@ -247,6 +248,16 @@ std::shared_ptr<QRgb[]> BlockSlab::takeSlab() {
         const std::lock_guard lock(spares->mutex);
         if (spares->slabs.size() < kSparesMost) spares->slabs.push_back(std::move(kept));
     });
+}
+
+void BlockSlab::keepSpares(std::size_t count) noexcept {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::unique_ptr<QRgb[]> slab(new (std::nothrow) QRgb[kBlocks * kBlockPixels]);
+        if (!slab) return;
+        const std::lock_guard lock(spares_->mutex);
+        if (spares_->slabs.size() >= kSparesMost) return;
+        spares_->slabs.push_back(std::move(slab));  // room reserved when the spares were made
+    }
 }
 
 TileStore::Block BlockSlab::next() {

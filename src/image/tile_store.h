@@ -137,6 +137,10 @@ public:
     // A slab of kBlocks blocks to be cut later (TileStore::fill()), on any thread: taken now,
     // where a lack of memory can still refuse what is being done.
     std::shared_ptr<QRgb[]> takeSlab();
+    // Puts up to count new slabs among the kept ones (any thread; their pages are not touched):
+    // the first steps then take no memory from the system while the user waits. A lack of
+    // memory just keeps fewer.
+    void keepSpares(std::size_t count) noexcept;
     // count blocks one after another in one allocation (to be written at once), each counted on
     // its own: its use_count() tells whether anyone else holds it, so that a store swapping it
     // can write it in place. The allocation is kept for the next such run once its last block
