@@ -7,6 +7,8 @@
 //   action_probe drag           a fill drag on a sheet just made: press, first move, later moves
 //   action_probe points FILE    "Загрузить точки из файла" onto the default sheet, after the
 //                               reference: a bare std::from_chars pass over the file's bytes
+//   ... --unrecorded            the same with the document's recording stopped at start (the
+//                               reference of what recording costs the first time)
 //
 // Prints its figures as "name=milliseconds" lines; every time runs from the event that starts the
 // action until the event loop has painted what it changed. Before the action measured, the
@@ -65,6 +67,7 @@ int main(int argc, char* argv[]) {
     form.load();
     settle();
     dialogs.messages = 0;  // the start-up message
+    if (std::strcmp(argv[argc - 1], "--unrecorded") == 0) form.document().stopRecording();
 
     if (points) {
         // The reference of the ratio, in this process right before the action: a bare
