@@ -159,6 +159,22 @@ TEST_F(DocumentHistoryTest, TheMemoryOfTheHistoryIsSetInMegabytesAndKept) {
     EXPECT_EQ(dialogs.textRequests.size(), 2u);
 }
 
+// A sheet and its snapshot, white, watched by a history of their own (started) on its worker.
+struct WatchedPair {
+    WatchedPair(int width, int height)
+        : sheet(width, height, QColor(255, 255, 255)),
+          snapshot(width, height, QColor(255, 255, 255)),
+          history(worker) {
+        history.watch(sheet, 0);
+        history.watch(snapshot, 1);
+        history.start(std::make_shared<const DocumentState>());
+    }
+    ~WatchedPair() { history.unwatchAll(); }
+    Canvas sheet, snapshot;
+    WorkQueue worker;
+    History history;
+};
+
 // The history on its own, with a sheet and its snapshot: a tile the sheet changes while it equals
 // the snapshot's is taken from the snapshot after the step, and the snapshot's own tiles from
 // those copies while they still hold its pixels. Every step comes back exactly, whatever order
@@ -169,13 +185,10 @@ TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
     for (const bool waitEachStep : {false, true}) {
         SCOPED_TRACE(waitEachStep ? "each step's work waited for" : "the work running on");
         const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 160, 0);
-        Canvas sheet(300, 200, QColor(255, 255, 255));
-        Canvas snapshot(300, 200, QColor(255, 255, 255));
-        WorkQueue worker;
-        History history(worker);
-        history.watch(sheet, 0);
-        history.watch(snapshot, 1);
-        history.start(std::make_shared<const DocumentState>());
+        WatchedPair pair(300, 200);
+        Canvas &sheet = pair.sheet, &snapshot = pair.snapshot;
+        WorkQueue& worker = pair.worker;
+        History& history = pair.history;
         const auto takeSnapshot = [&] {
             snapshot.assignPicture(sheet);
             sheet.markEqualTo(snapshot);
@@ -242,7 +255,6 @@ TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
             history.redo();
             EXPECT_TRUE(same(Seen{look(sheet), look(snapshot)}, seen[k])) << "forward to " << k;
         }
-        history.unwatchAll();
     }
 }
 
@@ -287,24 +299,19 @@ TEST(HistoryLimits, AMemoryBudgetKeepsTheNewestStepsThatFitIt) {
 TEST(HistoryLimits, WorkHeldForTheRepaintGoesOnOnceReleased) {
     for (const bool fromSnapshot : {false, true}) {
         SCOPED_TRACE(fromSnapshot ? "tiles filled from the snapshot" : "no tiles to fill");
-        Canvas sheet(200, 100, QColor(255, 255, 255));
-        Canvas snapshot(200, 100, QColor(255, 255, 255));
-        WorkQueue worker;
-        History history(worker);
-        history.watch(sheet, 0);
-        history.watch(snapshot, 1);
-        history.start(std::make_shared<const DocumentState>());
+        WatchedPair pair(200, 100);
+        Canvas &sheet = pair.sheet, &snapshot = pair.snapshot;
+        History& history = pair.history;
         if (fromSnapshot) sheet.markEqualTo(snapshot);
         history.holdWork();
         sheet.line(0, 50, 199, 50, QColor(255, 0, 0));
         history.addStep(QStringLiteral("line"), std::make_shared<const DocumentState>());
         history.releaseWork();
         // The worker runs its jobs in order: this one runs once the step's packing has.
-        EXPECT_EQ(worker.post([] {}).wait_for(std::chrono::seconds(20)),
+        EXPECT_EQ(pair.worker.post([] {}).wait_for(std::chrono::seconds(20)),
                   std::future_status::ready);
         history.undo();
         EXPECT_TRUE(sameImage(sheet.image(), snapshot.image()));
-        history.unwatchAll();
     }
 }
 
