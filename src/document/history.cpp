@@ -524,7 +524,13 @@ void History::resumeWork() const {
 }
 
 void History::releaseWork() {
-    if (!std::exchange(packingAfterFill_, false)) return resumeWork();
+    // A fill that has run already (someone waited for it) wakes no packing any more.
+    const bool fillWakesPacking =
+        std::exchange(packingAfterFill_, false) &&
+        std::any_of(fills_.begin(), fills_.end(), [](const Fill& fill) {
+            return fill.done.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        });
+    if (!fillWakesPacking) return resumeWork();
     for (WorkQueue* queue : {wholeWorker_.get(), fillWorker_.get()}) queue->resume();
 }
 
