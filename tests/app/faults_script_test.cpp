@@ -85,6 +85,8 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
         return files.size() == 1 ? QDir(recovery).filePath(files.front()) : QString();
     };
     ASSERT_FALSE(journal().isEmpty());
+    // The journal is read as a later start would read it: its writer done with it.
+    journaled.document().drainWorkers();
     const std::size_t journalSteps = readDocument(journal()).steps.size();
     fillFileSystem(QDir(folder).filePath(QStringLiteral("filler")));
     for (const WriterCase& writer : writers) {
@@ -108,6 +110,7 @@ TEST_F(FaultsScript, DISABLED_WritersOnAFullFileSystem) {
         journaled.command(5)->click();
         journaled.command(7)->click();
         const bool changed = journaled.sheet()->image().size() != before.size();
+        journaled.document().drainWorkers();
         std::size_t steps = 0;
         QString read;
         try {
