@@ -49,14 +49,14 @@ QColor labelColorOf(const QWidget& label) {
     return label.palette().color(QPalette::Active, QPalette::Text);
 }
 
-DocumentState captureWith(MainWindow& form, const std::array<QString, 41>* texts,
-                          const QColor* labelColor) {
+// The state, the boxes' texts and the label's colour taken from live where there is one.
+DocumentState captureWith(MainWindow& form, const LiveWindowValues* live) {
     DocumentState state;
     state.sheet = form.state();
     state.module = form.module();
     state.cd1 = captureDialog(form.cd1());
-    if (texts != nullptr) {
-        state.texts = *texts;
+    if (live != nullptr) {
+        state.texts = live->texts();
     } else {
         for (int n = 1; n < int(state.texts.size()); ++n)
             if (QLineEdit* box = form.text(n)) state.texts[std::size_t(n)] = box->text();
@@ -76,7 +76,7 @@ DocumentState captureWith(MainWindow& form, const std::array<QString, 41>* texts
         state.snapshotColumnsBar = copy.hsbScroll()->maximum();
         state.snapshotSettings = copy.picMain()->canvas().settings();
     }
-    state.labelColor = labelColor != nullptr ? *labelColor : labelColorOf(*form.text(18));
+    state.labelColor = live != nullptr ? live->labelColor() : labelColorOf(*form.text(18));
     state.labelFont = form.text(18)->font();
     state.sheetSettings = form.sheet()->canvas().settings();
     for (const int n : kPreviewPictures) {
@@ -91,11 +91,11 @@ DocumentState captureWith(MainWindow& form, const std::array<QString, 41>* texts
 }  // namespace
 
 DocumentState captureState(MainWindow& form) {
-    return captureWith(form, nullptr, nullptr);
+    return captureWith(form, nullptr);
 }
 
 DocumentState captureState(MainWindow& form, const LiveWindowValues& live) {
-    return captureWith(form, &live.texts(), &live.labelColor());
+    return captureWith(form, &live);
 }
 
 LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)
