@@ -2,6 +2,7 @@
 // it on a 10 000 x 10 000 sheet. The benchmarks start this program once per sample.
 //
 //   action_probe create         "Создать рисунок" (from the start-up sheet)
+//   action_probe recreate       "Создать рисунок" again at the same size, on a sheet just made
 //   action_probe margins        "Проверить отступы" on a sheet just made
 //   action_probe undo           "Отменить действие" after the margin check
 //   action_probe drag           a fill drag on a sheet just made: press, first move, later moves
@@ -81,6 +82,9 @@ int main(int argc, char* argv[]) {
     } else {
         setLargeSheetBoxes(form);
         if (std::strcmp(action, "create") == 0) {
+            print("action_ms", clickMs(form.command(5)));
+        } else if (std::strcmp(action, "recreate") == 0) {
+            prepare(form, {5});
             print("action_ms", clickMs(form.command(5)));
         } else if (std::strcmp(action, "margins") == 0) {
             prepare(form, {5});

@@ -1,8 +1,10 @@
 #include "image/image_buffer.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -85,11 +87,49 @@ void unmapBuffer(const Buffer& buffer) {
     munmap(buffer.data, buffer.capacity);
 }
 
-// Faults every page in now, in one call where the kernel can, else one write a page.
+// Faults the pages of [data, data + bytes) in now, in one call where the kernel can, else one
+// write a page.
+void faultInRange(uchar* data, std::size_t bytes) {
+    if (madvise(data, bytes, MADV_POPULATE_WRITE) == 0) return;
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        reinterpret_cast<volatile uchar*>(data)[offset] = 0;
+}
+
+// Faulting a page in is mostly the kernel clearing it, which one thread does at a fraction of
+// what the memory can take: a large buffer is faulted in by several threads at once, each taking
+// the next part left. Threads that cannot be started leave their share to the others.
+constexpr std::size_t kFaultPart = std::size_t{16} << 20;
+constexpr std::size_t kFaultThreadsMost = 8;
+
+// The processors this process may run on (those it is bound to, not all the machine has).
+std::size_t usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::size_t(std::max(1, CPU_COUNT(&set)));
+    return std::max(1U, std::thread::hardware_concurrency());
+}
+
 void faultIn(const Buffer& buffer) {
-    if (madvise(buffer.data, buffer.capacity, MADV_POPULATE_WRITE) == 0) return;
-    for (std::size_t offset = 0; offset < buffer.capacity; offset += 4096)
-        reinterpret_cast<volatile uchar*>(buffer.data)[offset] = 0;
+    const std::size_t parts = (buffer.capacity + kFaultPart - 1) / kFaultPart;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t part = next++; part < parts; part = next++) {
+            const std::size_t offset = part * kFaultPart;
+            faultInRange(buffer.data + offset, std::min(kFaultPart, buffer.capacity - offset));
+        }
+    };
+    static const std::size_t processors = usableProcessors();
+    const std::size_t helpers = std::min({processors, kFaultThreadsMost, parts}) - 1;
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
 }
 
 // The buffers of large images that are gone, and those being prepared on worker threads.
