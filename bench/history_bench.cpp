@@ -117,10 +117,12 @@ BENCHMARK_CAPTURE(BM_StepBackAndForth, fill_drag, "залить протягив
 // ratio of the recorded to the unrecorded time, each round a pair.
 // Two windows of one process with the large sheet made, one recording and one not.
 struct RecordedAndPlain {
-    RecordedAndPlain() {
+    // bothPlain: the first window does not record either (the control: what the comparison
+    // gives for no cost at all).
+    explicit RecordedAndPlain(bool bothPlain = false) {
         for (Form1* form : {&recorded, &plain}) {
             form->load();
-            if (form == &plain) form->document().stopRecording();
+            if (form == &plain || bothPlain) form->document().stopRecording();
             setLargeSheetBoxes(*form);
             clickMs(form->command(5));
         }
@@ -159,6 +161,25 @@ BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отсту
 })->Apply(thirtyRounds);
 BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
     ->Apply(thirtyRounds);
+
+// The control of the figures above: the margin check in two windows that both do not record,
+// taken in the same turns. How far its median lands from 1 is how far the comparison itself
+// moves from run to run.
+void BM_PlainAgainstPlain(benchmark::State& state) {
+    RecordedAndPlain windows(true);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        pause(200);
+        const double first = clickAction(windows.recorded, 7);
+        pause(200);
+        const double second = clickAction(windows.plain, 7);
+        ratios.push_back(first / second);
+        state.SetIterationTime(first / 1000);
+    }
+    reportSpread(state, "first_per_second", ratios);
+    state.SetLabel("Проверить отступы, both unrecorded");
+}
+BENCHMARK(BM_PlainAgainstPlain)->Apply(thirtyRounds);
 
 // A drag move alone (the median of the later moves of a fill drag), recorded against plain.
 void BM_RecordingCostOfADragMove(benchmark::State& state) {

@@ -66,10 +66,16 @@ bool Document::event(QEvent* event) {
     return true;
 }
 
-DocumentState Document::capture() {
+void Document::capture(DocumentState& into) {
     // Made at the first capture: the window's controls do not exist yet when it makes this.
     if (live_ == nullptr) live_ = new LiveWindowValues(form_, this);
-    return captureState(form_, *live_);
+    captureState(form_, *live_, into);
+}
+
+std::shared_ptr<const DocumentState> Document::capture() {
+    auto state = std::make_shared<DocumentState>();
+    capture(*state);
+    return state;
 }
 
 void Document::watchCanvases() {
@@ -97,7 +103,7 @@ void Document::beginBlank() {
             RecordedCanvas{number, canvas.size(), canvas.backColor(), {}, canvas.settings()});
     }
     record_.begin(std::move(canvases));
-    history_.start(std::make_shared<const DocumentState>(capture()));
+    history_.start(capture());
     depth_ = 0;
 }
 
@@ -118,7 +124,7 @@ void Document::beginNew(const DocumentState& start) {
 }
 
 void Document::startDone() {
-    auto state = std::make_shared<const DocumentState>(capture());
+    auto state = capture();
     record_.addStep(QString(), state);
     history_.start(state);
     savedId_ = record_.currentId();
@@ -140,10 +146,12 @@ void Document::actionStarted() noexcept {
     if (stopped_ || depth_++ > 0) return;
     opsBefore_ = record_.toldCount();
     pixelsBefore_ = history_.pixelsChanged();
+    // Into the same state each time: only compared with the state after the action, never kept.
     try {
-        stateBefore_ = std::make_shared<const DocumentState>(capture());
+        capture(stateBefore_);
+        haveStateBefore_ = true;
     } catch (const std::exception&) {
-        stateBefore_.reset();  // taken as changed at the end
+        haveStateBefore_ = false;  // taken as changed at the end
     }
 }
 
@@ -151,15 +159,13 @@ void Document::actionEnded(const QString& name) noexcept {
     if (stopped_ || depth_ == 0 || --depth_ > 0) return;
     std::shared_ptr<const DocumentState> after;
     try {
-        after = std::make_shared<const DocumentState>(capture());
+        after = capture();
     } catch (const std::exception&) {
-        stateBefore_.reset();
         return;
     }
     const bool changed = record_.toldCount() != opsBefore_ ||
-                         history_.pixelsChanged() != pixelsBefore_ || !stateBefore_ ||
-                         !sameWork(*stateBefore_, *after);
-    stateBefore_.reset();
+                         history_.pixelsChanged() != pixelsBefore_ || !haveStateBefore_ ||
+                         !sameWork(stateBefore_, *after);
     if (!changed) return;
     // What follows the step on other threads starts once the window has shown it.
     history_.holdWork();
@@ -221,7 +227,7 @@ DocumentContents Document::contents() {
         contents.canvases.push_back(RecordedCanvas{number, canvas.size(), canvas.backColor(),
                                                    canvas.shareContent(), canvas.settings()});
     }
-    contents.current = std::make_shared<const DocumentState>(capture());
+    contents.current = capture();
     contents.kX = form_.state().kX;
     contents.kY = form_.state().kY;
     return contents;

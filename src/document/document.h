@@ -106,7 +106,8 @@ protected:
 
 private:
     // The window's state as it is now.
-    DocumentState capture();
+    std::shared_ptr<const DocumentState> capture();
+    void capture(DocumentState& into);
     void watchCanvases();
     void stopWatching();
     void restore(const std::shared_ptr<const DocumentState>& state);
@@ -131,7 +132,8 @@ private:
     LiveWindowValues* live_ = nullptr;  // a child of this, once the window has its controls
     int depth_ = 0;
     bool stopped_ = false;
-    std::shared_ptr<const DocumentState> stateBefore_;
+    DocumentState stateBefore_;  // at the start of the action running
+    bool haveStateBefore_ = false;
     std::uint64_t opsBefore_ = 0;
     bool pixelsBefore_ = false;
     std::uint64_t savedId_ = 0;

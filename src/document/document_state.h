@@ -82,8 +82,9 @@ private:
     QColor labelColor_;
 };
 
-// The same as captureState(form), the slow values taken from live.
-DocumentState captureState(MainWindow& form, const LiveWindowValues& live);
+// The same as captureState(form) into a state made before (an earlier capture is overwritten in
+// every value), the slow values taken from live.
+void captureState(MainWindow& form, const LiveWindowValues& live, DocumentState& into);
 
 // Puts the state back into the window without running any action (no scroll bar, box or option
 // tells its handler); the sheet and the snapshot keep their pixels.

@@ -323,6 +323,11 @@ void History::start(std::shared_ptr<const DocumentState> state) {
     settleAll();
     for (const auto& step : steps_) wait(*step);
     steps_.clear();
+    latestWholeKnown_ = false;
+    due_.clear();
+    allDue_ = true;
+    uncounted_.clear();
+    allUncounted_ = true;
     position_ = 0;
     dropped_ = 0;
     startState_ = std::move(state);
@@ -345,6 +350,8 @@ void History::dropPending() {
 void History::addStep(const QString& name, std::shared_ptr<const DocumentState> after) {
     while (int(steps_.size()) > position_) {
         wait(*steps_.back());
+        if (steps_.back().get() == latestWhole_) latestWholeKnown_ = false;
+        letGo(*steps_.back());
         steps_.pop_back();
     }
     auto step = std::make_shared<HistoryStep>();
@@ -392,34 +399,73 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
             fills_.push_back(std::move(fill));
         }
     }
+    // The step before it is no longer the newest (its tiles kept ready go), and the whole step
+    // before a whole one no longer the latest (its images get packed).
+    if (!steps_.empty() && steps_.back()->tilesReady) due_.push_back(steps_.back());
+    if (step->changedWhole()) {
+        if (const HistoryStep* previous = latestWhole())
+            for (auto it = steps_.rbegin(); it != steps_.rend(); ++it)
+                if (it->get() == previous) {
+                    due_.push_back(*it);
+                    break;
+                }
+        latestWhole_ = step.get();
+        latestWholeKnown_ = true;
+    }
+    due_.push_back(step);
+    recount(step);
     steps_.push_back(std::move(step));
     ++position_;
     schedulePacking();
     trim();
 }
 
+const HistoryStep* History::latestWhole() {
+    if (!latestWholeKnown_) {
+        latestWhole_ = nullptr;
+        for (auto it = steps_.rbegin(); it != steps_.rend() && latestWhole_ == nullptr; ++it)
+            if ((*it)->changedWhole()) latestWhole_ = it->get();
+        latestWholeKnown_ = true;
+    }
+    return latestWhole_;
+}
+
 void History::schedulePacking() {
     // Every step's tiles are packed; the whole images of all but the latest step that changed a
     // whole canvas too, so that stepping back over that one costs no unpacking. The worker runs
     // its jobs one after another, so a step's new job follows the one it may still be running.
-    int latestWhole = -1;
-    for (int i = int(steps_.size()) - 1; i >= 0 && latestWhole < 0; --i)
-        if (steps_[std::size_t(i)]->changedWhole()) latestWhole = i;
+    const HistoryStep* const latest = latestWhole();
     const auto idle = [](const std::shared_future<void>& job) {
         return !job.valid() || job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     };
-    const int newest = int(steps_.size()) - 1;
-    for (int i = 0; i < int(steps_.size()); ++i) {
-        const std::shared_ptr<HistoryStep>& step = steps_[std::size_t(i)];
-        if (step->tilesReady && i != newest) {
+    const HistoryStep* const newest = steps_.empty() ? nullptr : steps_.back().get();
+    // Only the steps that may have work to post are looked at: a hundred steps are not walked
+    // through at every step.
+    std::vector<std::shared_ptr<HistoryStep>> due;
+    if (allDue_) {
+        due.assign(steps_.begin(), steps_.end());
+        allDue_ = false;
+    } else {
+        due.swap(due_);
+    }
+    due_.clear();
+    for (std::size_t k = 0; k < due.size(); ++k) {
+        const std::shared_ptr<HistoryStep>& step = due[k];
+        if (step->gone) continue;
+        if (std::find(due.begin(), due.begin() + std::ptrdiff_t(k), step) != due.begin() + std::ptrdiff_t(k))
+            continue;  // looked at already
+        if (step->tilesReady && step.get() != newest) {
             // No longer the newest: its unpacked tiles go (after its packing: one worker, jobs
             // in order).
             step->tilesReady = false;
+            recount(step);
             step->packing =
                 worker_.post([step, pool = &storePool_] { dropReadyTiles(*step, *pool); });
         }
         const bool tilesDue = !step->tilesPosted;
-        const bool wholeDue = i != latestWhole && !step->wholePosted && step->changedWhole();
+        // A step with no whole change has nothing whole to post (looked at once).
+        if (!step->wholePosted && !step->changedWhole()) step->wholePosted = true;
+        const bool wholeDue = step.get() != latest && !step->wholePosted;
         if (!tilesDue && !wholeDue) continue;
         step->tilesPosted = true;
         step->wholePosted = step->wholePosted || wholeDue;
@@ -436,9 +482,10 @@ void History::schedulePacking() {
             if (!packTilesNow && !packWholeNow) continue;
             step->sizeBeforePacking = step->bytes();
         }
+        recount(step);
         // The two jobs touch different members of a change: the tiles, the whole image.
         if (packTilesNow) {
-            const bool ready = i == newest;
+            const bool ready = step.get() == newest;
             step->tilesReady = ready;
             step->packing = worker_.post([this, step, filling = step->filling, ready] {
                 if (filling.valid()) filling.get();
@@ -478,12 +525,41 @@ void History::schedulePacking() {
     }
 }
 
+void History::recount(const std::shared_ptr<HistoryStep>& step) {
+    step->countKnown = false;
+    uncounted_.push_back(step);
+}
+
+void History::refreshTotal() {
+    if (allUncounted_) {
+        allUncounted_ = false;
+        countedTotal_ = 0;
+        for (const auto& step : steps_) step->countedAs = 0;
+        uncounted_.assign(steps_.begin(), steps_.end());
+    }
+    // A step listed twice only moves the total once: the second time it adds nothing.
+    std::vector<std::shared_ptr<HistoryStep>> still;
+    for (const auto& step : uncounted_) {
+        if (step->gone) continue;
+        const std::size_t now = countedBytes(*step);
+        countedTotal_ = countedTotal_ - step->countedAs + now;
+        step->countedAs = now;
+        if (!step->countKnown) still.push_back(step);
+    }
+    uncounted_ = std::move(still);
+}
+
+void History::letGo(HistoryStep& step) {
+    step.gone = true;
+    countedTotal_ -= step.countedAs;
+    step.countedAs = 0;
+}
+
 void History::trim() {
-    // What each step counts for, taken once: a step goes, its part goes with it.
-    std::deque<std::size_t> counted;
-    std::size_t total = 0;
-    for (const auto& step : steps_) total += counted.emplace_back(countedBytes(*step));
-    auto over = [&] { return int(steps_.size()) > limits_.steps || total > limits_.bytes; };
+    refreshTotal();
+    auto over = [&] {
+        return int(steps_.size()) > limits_.steps || countedTotal_ > limits_.bytes;
+    };
     // The steps that go are let go on the worker, after the repaint: freeing their memory is
     // nothing the user waits for.
     std::vector<std::shared_ptr<const void>> gone;
@@ -491,21 +567,22 @@ void History::trim() {
     while (over() && position_ > 0) {
         HistoryStep& oldest = *steps_.front();
         wait(oldest);
+        // The newest whole step going from the front leaves none behind it.
+        if (&oldest == latestWhole_) latestWhole_ = nullptr;
+        letGo(oldest);
         gone.push_back(std::move(startState_));
         startState_ = oldest.state;
         gone.push_back(std::move(steps_.front()));
         steps_.pop_front();
-        total -= counted.front();
-        counted.pop_front();
         --position_;
         ++dropped_;
     }
     while (over() && int(steps_.size()) > position_) {
         wait(*steps_.back());
+        if (steps_.back().get() == latestWhole_) latestWholeKnown_ = false;
+        letGo(*steps_.back());
         gone.push_back(std::move(steps_.back()));
         steps_.pop_back();
-        total -= counted.back();
-        counted.pop_back();
     }
     if (gone.empty()) return;
     try {
@@ -545,13 +622,16 @@ void History::wait(HistoryStep& step) const {
 }
 
 std::size_t History::countedBytes(HistoryStep& step) const {
+    if (step.countKnown) return step.counted;
     const auto running = [](const std::shared_future<void>& job) {
         return job.valid() && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     };
     if (running(step.filling) || running(step.packing) || running(step.packingWhole))
         return step.sizeBeforePacking;
     wait(step);
-    return step.bytes();
+    step.counted = step.bytes();
+    step.countKnown = true;
+    return step.counted;
 }
 
 std::size_t History::bytes() const {
@@ -615,6 +695,8 @@ void History::exchange(HistoryStep& step) {
 std::shared_ptr<const DocumentState> History::undo() {
     if (!canUndo()) return currentState();
     dropPending();
+    due_.push_back(steps_[std::size_t(position_ - 1)]);  // packed again with the next step
+    recount(steps_[std::size_t(position_ - 1)]);
     exchange(*steps_[std::size_t(position_ - 1)]);
     --position_;
     return currentState();
@@ -623,6 +705,8 @@ std::shared_ptr<const DocumentState> History::undo() {
 std::shared_ptr<const DocumentState> History::redo() {
     if (!canRedo()) return currentState();
     dropPending();
+    due_.push_back(steps_[std::size_t(position_)]);
+    recount(steps_[std::size_t(position_)]);
     exchange(*steps_[std::size_t(position_)]);
     ++position_;
     return currentState();
@@ -646,6 +730,11 @@ void History::adopt(std::deque<std::shared_ptr<HistoryStep>> steps, int position
     settleAll();
     for (const auto& step : steps_) wait(*step);
     steps_ = std::move(steps);
+    latestWholeKnown_ = false;
+    due_.clear();
+    allDue_ = true;
+    uncounted_.clear();
+    allUncounted_ = true;
     position_ = std::clamp(position, 0, int(steps_.size()));
     dropped_ = std::max(dropped, 0);
     startState_ = std::move(startState);

@@ -50,6 +50,12 @@ struct HistoryStep {
     // kReadyTilesMost), into blocks of its own: stepping back over what was just done then
     // waits for no unpacking.
     bool tilesReady = false;
+    // What the step counts for in bytes(), once no work on it runs: kept until work is posted on
+    // it again or it is stepped over, so that counting a hundred steps looks at none of them.
+    std::size_t counted = 0;
+    bool countKnown = false;
+    std::size_t countedAs = 0;  // what the history's running total holds for it
+    bool gone = false;  // no longer in the history (work already posted on it still runs)
     bool changedWhole() const;
     std::size_t bytes() const;
 };
@@ -179,7 +185,16 @@ private:
     CanvasChange finish(Pending& pending);
     void exchange(HistoryStep& step);
     void schedulePacking();
+    // The newest step that changed a whole canvas (null: none), found again only once a step
+    // that could be it has gone.
+    const HistoryStep* latestWhole();
     void trim();
+    // The step's work goes on (or it was stepped over): its count is taken again.
+    void recount(const std::shared_ptr<HistoryStep>& step);
+    // Brings the running total up to date with the steps whose count may have changed.
+    void refreshTotal();
+    // The step leaves the history.
+    void letGo(HistoryStep& step);
     void wait(HistoryStep& step) const;
     // What a step counts for in bytes(): its size before packing while work on it runs.
     std::size_t countedBytes(HistoryStep& step) const;
@@ -201,6 +216,17 @@ private:
     std::vector<Pending> pending_;
     std::deque<std::shared_ptr<HistoryStep>> steps_;
     int position_ = 0;  // steps_[0 .. position_) are done
+    const HistoryStep* latestWhole_ = nullptr;
+    bool latestWholeKnown_ = false;
+    // The steps that may have packing to post: the newest, the one just stepped over, those that
+    // stopped being the newest or the latest whole one. All of them after start() or adopt().
+    std::vector<std::shared_ptr<HistoryStep>> due_;
+    bool allDue_ = true;
+    // What the steps count for together, kept as they change rather than summed at every step:
+    // the steps counted as they may no longer be are looked at again (all after start or adopt).
+    std::size_t countedTotal_ = 0;
+    std::vector<std::shared_ptr<HistoryStep>> uncounted_;
+    bool allUncounted_ = true;
     int dropped_ = 0;
     std::shared_ptr<const DocumentState> startState_;
 };

@@ -49,9 +49,9 @@ QColor labelColorOf(const QWidget& label) {
     return label.palette().color(QPalette::Active, QPalette::Text);
 }
 
-// The state, the boxes' texts and the label's colour taken from live where there is one.
-DocumentState captureWith(MainWindow& form, const LiveWindowValues* live) {
-    DocumentState state;
+// The state, the boxes' texts and the label's colour taken from live where there is one. Every
+// value is written: state may hold an earlier capture.
+void captureInto(DocumentState& state, MainWindow& form, const LiveWindowValues* live) {
     state.sheet = form.state();
     state.module = form.module();
     state.cd1 = captureDialog(form.cd1());
@@ -75,6 +75,9 @@ DocumentState captureWith(MainWindow& form, const LiveWindowValues* live) {
         state.snapshotRowsBar = copy.vsbScroll()->maximum();
         state.snapshotColumnsBar = copy.hsbScroll()->maximum();
         state.snapshotSettings = copy.picMain()->canvas().settings();
+    } else {
+        state.snapshotRowsBar = state.snapshotColumnsBar = 0;
+        state.snapshotSettings = CanvasSettings{};
     }
     state.labelColor = live != nullptr ? live->labelColor() : labelColorOf(*form.text(18));
     state.labelFont = form.text(18)->font();
@@ -85,17 +88,18 @@ DocumentState captureWith(MainWindow& form, const LiveWindowValues* live) {
     }
     state.measured = form.measuredPoints();
     state.scan = form.scanCalibration();
-    return state;
 }
 
 }  // namespace
 
 DocumentState captureState(MainWindow& form) {
-    return captureWith(form, nullptr);
+    DocumentState state;
+    captureInto(state, form, nullptr);
+    return state;
 }
 
-DocumentState captureState(MainWindow& form, const LiveWindowValues& live) {
-    return captureWith(form, &live);
+void captureState(MainWindow& form, const LiveWindowValues& live, DocumentState& into) {
+    captureInto(into, form, &live);
 }
 
 LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)

@@ -294,6 +294,62 @@ TEST(HistoryLimits, AMemoryBudgetKeepsTheNewestStepsThatFitIt) {
     history.unwatchAll();
 }
 
+// What each step holds once its work is done: the tiles of every step packed, and unpacked beside
+// that only for the newest; the images of the steps that changed the whole canvas packed, but
+// for the latest such step, which keeps them whole. So after stepping back and forth too.
+TEST(HistoryLimits, OnlyTheNewestStepKeepsTilesReadyAndOnlyTheLatestWholeStepItsImage) {
+    Canvas sheet(300, 200, QColor(255, 255, 255));
+    WorkQueue worker;
+    History history(worker);
+    history.watch(sheet, 0);
+    history.start(std::make_shared<const DocumentState>());
+    const auto picture = [](QColor colour) {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(colour);
+        return image;
+    };
+    const auto step = [&](const std::function<void()>& act) {
+        act();
+        history.addStep(QStringLiteral("step"), std::make_shared<const DocumentState>());
+    };
+    const auto line = [&](int y) { return [&sheet, y] { sheet.line(0, y, 299, y, Qt::red); }; };
+    step([&] { sheet.assignPicture(picture(Qt::green)); });  // 0: whole
+    step(line(20));                                          // 1
+    step(line(40));                                          // 2
+    step([&] { sheet.assignPicture(picture(Qt::blue)); });   // 3: whole
+    step(line(60));                                          // 4
+    const auto expectHeld = [&](const char* when, int latestWhole) {
+        SCOPED_TRACE(when);
+        worker.drain();
+        const int newest = history.stepCount() - 1;
+        for (int i = 0; i < history.stepCount(); ++i) {
+            const CanvasChange& change = history.step(i).changes.at(0);
+            if (change.whole) {
+                EXPECT_EQ(change.content.image.isNull(), i != latestWhole) << "step " << i;
+                EXPECT_EQ(change.packedImage.has_value(), i != latestWhole) << "step " << i;
+            } else {
+                EXPECT_TRUE(change.packedTiles.has_value()) << "step " << i;
+                EXPECT_EQ(change.tiles.isEmpty(), i != newest) << "step " << i;
+            }
+        }
+    };
+    expectHeld("five steps", 3);
+    history.undo();
+    history.undo();
+    history.redo();
+    history.redo();
+    step(line(80));  // 5
+    expectHeld("back over two, forward again and one more", 3);
+    history.undo();
+    history.undo();
+    history.undo();
+    // The first whole step is the latest one again, but stays packed: only stepping over it
+    // unpacks it.
+    step(line(100));  // 3
+    expectHeld("back over three and another step", -1);
+    history.unwatchAll();
+}
+
 // The work that follows a step, held until the window has shown it, all goes on once released:
 // the packing of a step with tiles to fill (woken by the fill) and of one with none.
 TEST(HistoryLimits, WorkHeldForTheRepaintGoesOnOnceReleased) {
