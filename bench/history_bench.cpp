@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "app/form1.h"
 #include "bench_support.h"
@@ -133,17 +135,31 @@ struct RecordedAndPlain {
     Form1 plain{Services{dialogs, benchScreen(), QString()}};
 };
 
-void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
-    RecordedAndPlain windows;
+// Pairs of the action in the two windows, each after a user's pause; the window that goes first
+// alternates from pair to pair, since the first of a pair is measured a little slower (up to
+// 6 % in the control below when one window always went first). Gives the ratios of the first
+// window's times to the second's.
+std::vector<double> pairedRatios(benchmark::State& state, RecordedAndPlain& windows,
+                                 const Action& action) {
     std::vector<double> ratios;
+    bool recordedFirst = true;
     for (auto _ : state) {
-        pause(200);
-        const double on = action(windows.recorded);
-        pause(200);
-        const double off = action(windows.plain);
+        double on = 0, off = 0;
+        for (Form1* form : recordedFirst ? std::array{&windows.recorded, &windows.plain}
+                                         : std::array{&windows.plain, &windows.recorded}) {
+            pause(200);
+            (form == &windows.recorded ? on : off) = action(*form);
+        }
+        recordedFirst = !recordedFirst;
         ratios.push_back(on / off);
         state.SetIterationTime(on / 1000);
     }
+    return ratios;
+}
+
+void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
+    RecordedAndPlain windows;
+    const std::vector<double> ratios = pairedRatios(state, windows, action);
     reportSpread(state, "recorded_per_plain", ratios);
     state.counters["first_recorded_per_plain"] = ratios.front();
     state.SetLabel(what);
@@ -153,30 +169,36 @@ void BM_RecordingCost(benchmark::State& state, const char* what, Action action) 
 void thirtyRounds(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 }
+double marginCheck(Form1& form) {
+    return clickAction(form, 7);
+}
 BENCHMARK_CAPTURE(BM_RecordingCost, new_sheet, "Создать рисунок", [](Form1& f) {
     return clickAction(f, 5);
 })->Apply(thirtyRounds);
-BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отступы", [](Form1& f) {
-    return clickAction(f, 7);
-})->Apply(thirtyRounds);
+BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отступы", marginCheck)
+    ->Apply(thirtyRounds);
 BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
     ->Apply(thirtyRounds);
+
+// The margin check once the history is full (a hundred steps, the oldest going at every step),
+// as after an hour's work.
+void BM_RecordingCostWithAFullHistory(benchmark::State& state) {
+    RecordedAndPlain windows;
+    for (int i = 0; i < 100; ++i)
+        for (Form1* form : {&windows.recorded, &windows.plain}) marginCheck(*form);
+    pause(300);
+    reportSpread(state, "recorded_per_plain", pairedRatios(state, windows, marginCheck));
+    state.counters["steps"] = windows.recorded.document().history().stepCount();
+    state.SetLabel("Проверить отступы");
+}
+BENCHMARK(BM_RecordingCostWithAFullHistory)->Apply(thirtyRounds);
 
 // The control of the figures above: the margin check in two windows that both do not record,
 // taken in the same turns. How far its median lands from 1 is how far the comparison itself
 // moves from run to run.
 void BM_PlainAgainstPlain(benchmark::State& state) {
     RecordedAndPlain windows(true);
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        pause(200);
-        const double first = clickAction(windows.recorded, 7);
-        pause(200);
-        const double second = clickAction(windows.plain, 7);
-        ratios.push_back(first / second);
-        state.SetIterationTime(first / 1000);
-    }
-    reportSpread(state, "first_per_second", ratios);
+    reportSpread(state, "one_per_other", pairedRatios(state, windows, marginCheck));
     state.SetLabel("Проверить отступы, both unrecorded");
 }
 BENCHMARK(BM_PlainAgainstPlain)->Apply(thirtyRounds);
