@@ -701,7 +701,10 @@ QByteArray encodeChanges(const std::vector<CanvasChange>& changes, PictureTable&
     out.putCount(changes.size());
     for (const CanvasChange& change : changes) {
         out.put<std::int32_t>(change.canvas);
-        out.putBool(change.whole);
+        // 0: tiles changed in place, 1: whole, 2: tiles over another canvas (then its number).
+        const bool derived = !change.whole && change.derivedFrom >= 0;
+        out.put<std::uint8_t>(change.whole ? 1 : derived ? 2 : 0);
+        if (derived) out.put<std::int32_t>(change.derivedFrom);
         if (change.whole) {
             out.put<qint64>(change.packedImage ? pictures.numberOfPacked(*change.packedImage)
                                                : pictures.numberOf(change.content.image));
@@ -719,7 +722,13 @@ std::vector<CanvasChange> decodeChanges(const QByteArray& bytes, PictureTable& p
     std::vector<CanvasChange> changes(in.getCount(5, 16));
     for (CanvasChange& change : changes) {
         change.canvas = in.getInt(1, 2);
-        change.whole = in.getBool();
+        const auto kind = in.get<std::uint8_t>();
+        if (kind > 2) damaged();
+        change.whole = kind == 1;
+        if (kind == 2) {
+            change.derivedFrom = in.getInt(1, 2);
+            if (change.derivedFrom == change.canvas) damaged();
+        }
         if (change.whole) {
             PackedImage packed = pictures.packedPicture(in.get<qint64>());
             if (packed.isNull()) damaged();

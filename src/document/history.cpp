@@ -165,8 +165,7 @@ void History::keepTiles(Pending& pending, const Where& where) {
     const auto knownEnd = pending.known.end();
     pending.tiles.keep(canvas.image(), where, [&](int column, int row, TileStore::Block& block) {
         const int tile = row * columns + column;
-        if (known != knownEnd && known->first < tile && ++known != knownEnd &&
-            known->first < tile)
+        if (known != knownEnd && known->first < tile && ++known != knownEnd && known->first < tile)
             known = std::lower_bound(known + 1, knownEnd, tile,
                                      [](const auto& entry, int t) { return entry.first < t; });
         if (known != knownEnd && known->first == tile && known->second) {
@@ -284,9 +283,33 @@ void History::beforeReplacing(const Canvas& canvas) {
     settle(*pending);
     pending->known.clear();
     if (pending->whole) return;
+    if (keepAsDerived(*pending)) return;
     takeBackground(*pending);
     pending->content = canvas.shareContent();
     pending->whole = true;
+}
+
+namespace {
+
+// A canvas kept as another one and the tiles where it differs only while those are at most a
+// quarter of its tiles: beyond, its whole content is kept.
+bool fewTiles(const TileSet& tiles) {
+    return std::size_t(tiles.count()) * 4 <= std::size_t(tiles.columns()) * tiles.rows();
+}
+
+}  // namespace
+
+bool History::keepAsDerived(Pending& pending) {
+    if (pending.any()) return false;  // drawn on already in this step
+    const Canvas::Tracking tracking = pending.canvas->tracking();
+    if (tracking.reference == nullptr || !fewTiles(*tracking.changed)) return false;
+    const Pending* reference = pendingFor(*tracking.reference);
+    if (reference == nullptr || reference->any()) return false;
+    // Every tile where it may differ is copied now (none is equal to the reference's).
+    keepTiles(pending, *tracking.changed);
+    pending.whole = true;
+    pending.derivedFrom = reference->number;
+    return true;
 }
 
 bool History::pixelsChanged() const {
@@ -296,11 +319,15 @@ bool History::pixelsChanged() const {
 CanvasChange History::finish(Pending& pending) {
     // Tiles still to be filled are filled by the caller's worker, except under a whole change,
     // where they go back into its image now.
-    if (pending.whole) fillNow(pending);
+    if (pending.whole && pending.derivedFrom < 0) fillNow(pending);
     CanvasChange change;
     change.canvas = pending.number;
-    change.whole = pending.whole;
-    if (pending.whole) {
+    change.whole = pending.whole && pending.derivedFrom < 0;
+    if (pending.derivedFrom >= 0) {
+        change.derivedFrom = pending.derivedFrom;
+        change.tiles = std::move(pending.tiles);
+        change.background = std::move(pending.background);
+    } else if (pending.whole) {
         change.content = std::move(pending.content);
         change.content.background = std::move(pending.background);
         // Tiles drawn before the whole canvas was replaced go back into the image it had.
@@ -381,18 +408,18 @@ void History::addStep(const QString& name, std::shared_ptr<const DocumentState> 
     if (!sources.empty()) {
         // The job holds the source images, so their pixels stay while it reads; it lets them go
         // before it reports that it is done.
-        step->filling = fillWorker_->post([packing = &worker_, step,
-                                           sources = std::move(sources)]() mutable {
-            // The packing held back behind this fill goes on when it is done, failed or not.
-            const struct ResumePacking {
-                WorkQueue* queue;
-                ~ResumePacking() { queue->resume(); }
-            } resume{packing};
-            for (Source& source : sources)
-                *source.filled =
-                    step->changes[source.change].tiles.fill(source.image, source.slabs);
-            sources.clear();
-        });
+        step->filling =
+            fillWorker_->post([packing = &worker_, step, sources = std::move(sources)]() mutable {
+                // The packing held back behind this fill goes on when it is done, failed or not.
+                const struct ResumePacking {
+                    WorkQueue* queue;
+                    ~ResumePacking() { queue->resume(); }
+                } resume{packing};
+                for (Source& source : sources)
+                    *source.filled =
+                        step->changes[source.change].tiles.fill(source.image, source.slabs);
+                sources.clear();
+            });
         packingAfterFill_ = true;
         for (Fill& fill : fills) {
             fill.done = step->filling;
@@ -452,7 +479,8 @@ void History::schedulePacking() {
     for (std::size_t k = 0; k < due.size(); ++k) {
         const std::shared_ptr<HistoryStep>& step = due[k];
         if (step->gone) continue;
-        if (std::find(due.begin(), due.begin() + std::ptrdiff_t(k), step) != due.begin() + std::ptrdiff_t(k))
+        if (std::find(due.begin(), due.begin() + std::ptrdiff_t(k), step) !=
+            due.begin() + std::ptrdiff_t(k))
             continue;  // looked at already
         if (step->tilesReady && step.get() != newest) {
             // No longer the newest: its unpacked tiles go (after its packing: one worker, jobs
@@ -557,9 +585,7 @@ void History::letGo(HistoryStep& step) {
 
 void History::trim() {
     refreshTotal();
-    auto over = [&] {
-        return int(steps_.size()) > limits_.steps || countedTotal_ > limits_.bytes;
-    };
+    auto over = [&] { return int(steps_.size()) > limits_.steps || countedTotal_ > limits_.bytes; };
     // The steps that go are let go on the worker, after the repaint: freeing their memory is
     // nothing the user waits for.
     std::vector<std::shared_ptr<const void>> gone;
@@ -662,6 +688,44 @@ void History::exchange(HistoryStep& step) {
             change.packedImage.reset();
         }
     }
+    // A canvas kept as another canvas and tiles: what it holds now is taken the same way (the
+    // tiles where it differs from that canvas now), or whole where that is not known, before any
+    // pixel moves.
+    struct Derived {
+        CanvasChange* change;
+        Canvas* target;
+        const Canvas* reference;
+        TileStore now;
+        std::optional<CanvasContent> whole;
+        QImage buffer;  // where the canvas is written when it cannot be in place
+    };
+    std::vector<Derived> derived;
+    for (CanvasChange& change : step.changes) {
+        if (change.derivedFrom < 0) continue;
+        const Pending* target = pendingNumbered(change.canvas);
+        const Pending* reference = pendingNumbered(change.derivedFrom);
+        if (target == nullptr || reference == nullptr) continue;
+        Derived d{&change, target->target, reference->canvas, TileStore{}, std::nullopt, {}};
+        const TileSet* differs = d.target->changesSince(*d.reference);
+        if (differs != nullptr && fewTiles(*differs)) {
+            d.now = storePool_.take();
+            d.now.reset(d.target->size());
+            d.now.keep(d.target->image(), *differs, [this](int, int, TileStore::Block& block) {
+                block = slab_.next();
+                return TileStore::From::Image;
+            });
+        } else {
+            d.whole = d.target->shareContent();
+        }
+        // The size the other canvas has once the step's changes of it are made.
+        QSize size = d.reference->size();
+        for (const CanvasChange& other : step.changes)
+            if (other.canvas == change.derivedFrom && other.whole && !other.content.image.isNull())
+                size = other.content.image.size();
+        if (d.whole || size != d.target->size())
+            d.buffer = allocateImage(size.width(), size.height());
+        derived.push_back(std::move(d));
+    }
     // Which canvases count the tiles where they differ from another (the sheet from its
     // snapshot): after tiles are exchanged on both, they go on counting with those tiles.
     struct Tracking {
@@ -678,7 +742,7 @@ void History::exchange(HistoryStep& step) {
         Canvas* target = nullptr;
         for (const Pending& pending : pending_)
             if (pending.number == change.canvas) target = pending.target;
-        if (target == nullptr) continue;
+        if (target == nullptr || change.derivedFrom >= 0) continue;
         if (change.whole) {
             target->exchangeContent(change.content);
         } else {
@@ -687,9 +751,27 @@ void History::exchange(HistoryStep& step) {
     }
     for (const Tracking& t : tracking)
         for (const CanvasChange& change : step.changes)
-            if (!change.whole && pendingFor(*t.reference) &&
+            if (!change.whole && change.derivedFrom < 0 && pendingFor(*t.reference) &&
                 pendingFor(*t.reference)->number == change.canvas)
                 t.canvas->rebaseTracking(*t.reference, change.tiles.tiles());
+    // The canvases kept as another: that one as the step's other changes left it, with the
+    // tiles over it.
+    for (Derived& d : derived) {
+        CanvasChange& change = *d.change;
+        d.target->composeFrom(*d.reference, change.tiles, change.background, std::move(d.buffer));
+        storePool_.giveBack(std::move(change.tiles));
+        change.tiles = TileStore{};
+        if (d.whole) {
+            // Kept whole from now on (the background is the one the content was taken with).
+            change.derivedFrom = -1;
+            change.whole = true;
+            change.content = std::move(*d.whole);
+            change.background = CanvasBackground{};
+            latestWholeKnown_ = false;
+        } else {
+            change.tiles = std::move(d.now);
+        }
+    }
 }
 
 std::shared_ptr<const DocumentState> History::undo() {

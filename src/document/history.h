@@ -19,10 +19,14 @@ class WorkQueue;
 // while the step is done, after it once it has been stepped back over. Stepping over it either
 // way exchanges them with the canvas's. A change of a few tiles keeps those tiles (packed once
 // the step is done) and the background; a change of the whole canvas (a new size, a new
-// picture) keeps the whole content.
+// picture) keeps the whole content, or, when the canvas then differed from another canvas of
+// the document in a few tiles only (the sheet from its snapshot), those tiles and the
+// background: the canvas is that other canvas, as the step's other changes leave it, with the
+// tiles over it.
 struct CanvasChange {
     int canvas = 0;  // the canvas's number in the document
     bool whole = false;
+    int derivedFrom = -1;  // not whole: the other canvas (-1: the tiles are a change in place)
     TileStore tiles;
     std::optional<PackedTiles> packedTiles;  // the tiles, packed (tiles is empty then)
     CanvasBackground background;
@@ -55,7 +59,7 @@ struct HistoryStep {
     std::size_t counted = 0;
     bool countKnown = false;
     std::size_t countedAs = 0;  // what the history's running total holds for it
-    bool gone = false;  // no longer in the history (work already posted on it still runs)
+    bool gone = false;          // no longer in the history (work already posted on it still runs)
     bool changedWhole() const;
     std::size_t bytes() const;
 };
@@ -146,6 +150,7 @@ private:
         Canvas* target = nullptr;
         int number = 0;
         bool whole = false;
+        int derivedFrom = -1;  // whole, kept as the other canvas and the tiles
         bool backgroundTaken = false;
         CanvasBackground background;
         TileStore tiles;
@@ -182,6 +187,9 @@ private:
     static void forgetKnown(Pending& pending, const QRect& rect);
     static void forgetKnown(Pending& pending, const TileSet& tiles);
     static TileStore::Block* knownBlock(Pending& pending, int tile);
+    // A canvas about to be replaced whole that differs from another watched canvas (unchanged
+    // in this step so far) in few tiles keeps those tiles: its buffer is then written in place.
+    bool keepAsDerived(Pending& pending);
     CanvasChange finish(Pending& pending);
     void exchange(HistoryStep& step);
     void schedulePacking();

@@ -319,6 +319,24 @@ void Canvas::exchangeTiles(TileStore& tiles, CanvasBackground& background) {
     notifyTiles(tiles.tiles());
 }
 
+void Canvas::composeFrom(const Canvas& reference, const TileStore& tiles,
+                         CanvasBackground& background, QImage buffer) {
+    finishJob();
+    const QImage& source = reference.image();
+    if (source.format() != kCanvasFormat ||
+        (!tiles.isEmpty() && tiles.imageSize() != source.size()))
+        throw Failure(QStringLiteral("tiles of an image of another size"));
+    // Every pixel is written: a shared image is not copied first, nor one of another size kept.
+    if (!image_.isDetached() || image_.size() != source.size())
+        image_ = buffer.size() == source.size() ? std::move(buffer) : newImage(source.size());
+    copyRect(source, image_, image_.rect());
+    tiles.putBack(image_);
+    exchangeBackground(background);
+    notify(image_.rect());
+    markEqualTo(reference);
+    rebaseTracking(reference, tiles.tiles());
+}
+
 void Canvas::rebaseTracking(const Canvas& reference, const TileSet& referenceChanged) {
     if (reference_ != &reference || damage_.imageSize() != image_.size() ||
         reference.image_.size() != image_.size())

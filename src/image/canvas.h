@@ -275,6 +275,14 @@ public:
     // step of the history). What the background picture held under those tiles is the
     // background's business then, so nothing of it is kept here.
     void exchangeTiles(TileStore& tiles, CanvasBackground& background);
+    // The image becomes reference's pixels with the stored tiles over them (at its size), and
+    // the background is exchanged: together the canvas as it was at another time, kept as where
+    // it differed from reference then. Written in place, or, when the image is shared or of
+    // another size, into buffer (made ahead by the caller, so that memory running short changes
+    // nothing; a null one: a new buffer is taken here). The canvas then tracks reference with
+    // the stored tiles as the ones changed.
+    void composeFrom(const Canvas& reference, const TileStore& tiles, CanvasBackground& background,
+                     QImage buffer = QImage());
     // After the reference (tracked with markEqualTo) had the given tiles exchanged, the canvas
     // goes on tracking against it with those tiles counted as changed; when it was not tracking
     // against it, nothing happens.

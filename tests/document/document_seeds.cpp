@@ -31,11 +31,12 @@ const bool kSeedsRegistered = registerChild(QStringLiteral("document-seeds"), []
     form.document().save(seeds.filePath(QStringLiteral("start.vemora")));
     Workout workout(form, dialogs, work.path(), 41);
     // Every kind of step but a loaded picture, whose noisy pixels would make a seed too large
-    // to fuzz quickly.
+    // to fuzz quickly; a new sheet right after a shape keeps the sheet as the snapshot and the
+    // shape's tiles.
     for (const char* action :
          {"typed shape", "gesture", "gesture", "curve", "data file", "margin check", "undo button",
           "new sheet", "clipboard", "typed shape", "fragment in", "colour", "font", "gesture",
-          "digitizing"})
+          "typed shape", "new sheet", "digitizing"})
         workout.perform(action);
     form.document().drainWorkers();
     const QStringList recovery = QDir(work.filePath(QStringLiteral("recovery")))

@@ -258,6 +258,60 @@ TEST(HistoryTiles, TilesTakenFromTheOtherCanvasComeBackExactly) {
     }
 }
 
+// A canvas replaced whole while it differed from the other in a few tiles (the sheet cleared for
+// a new sheet of the same size, a line drawn since the snapshot) keeps only those tiles: it is
+// cleared in its own buffer. Stepping back makes it the other canvas with the tiles over it, and
+// it goes on counting where it differs: a line drawn over those tiles then comes back exactly.
+TEST(HistoryTiles, ACanvasKeptAsTheOtherComesBackExactlyAndGoesOnTrackingIt) {
+    WatchedPair pair(300, 200);
+    Canvas &sheet = pair.sheet, &snapshot = pair.snapshot;
+    History& history = pair.history;
+    const auto takeSnapshot = [&] {
+        snapshot.assignPicture(sheet);
+        sheet.markEqualTo(snapshot);
+    };
+    const auto step = [&](const std::function<void()>& act) {
+        act();
+        history.addStep(QStringLiteral("step"), std::make_shared<const DocumentState>());
+        return std::array<QImage, 2>{sheet.image().copy(), snapshot.image().copy()};
+    };
+    const auto same = [&](const std::array<QImage, 2>& seen) {
+        return sameImage(sheet.image(), seen[0]) && sameImage(snapshot.image(), seen[1]);
+    };
+    step(takeSnapshot);
+    const auto lined = step([&] { sheet.line(10, 40, 290, 60, Qt::red); });
+    const uchar* buffer = sheet.image().constBits();
+    const auto renewed = step([&] {
+        sheet.clear();
+        sheet.line(0, 100, 299, 100, Qt::blue);
+        takeSnapshot();
+    });
+    EXPECT_EQ(sheet.image().constBits(), buffer) << "the sheet was cleared in a new buffer";
+    history.undo();
+    EXPECT_TRUE(same(lined));
+    history.redo();
+    EXPECT_TRUE(same(renewed));
+    history.undo();
+    step([&] { sheet.line(0, 50, 299, 50, Qt::green); });
+    history.undo();
+    EXPECT_TRUE(same(lined)) << "the line over the kept tiles";
+    history.redo();
+    history.undo();
+    EXPECT_TRUE(same(lined));
+    // And forward over the new sheet again, from a sheet changed since in other tiles too.
+    step([&] { sheet.line(0, 150, 299, 150, Qt::green); });
+    const auto again = step([&] {
+        sheet.clear();
+        takeSnapshot();
+    });
+    history.undo();
+    history.undo();
+    EXPECT_TRUE(same(lined));
+    history.redo();
+    history.redo();
+    EXPECT_TRUE(same(again));
+}
+
 // Steps that changed a whole canvas to pictures that do not pack (noise) each hold exactly one
 // picture: a budget for three and a half of them keeps the newest three, and those step back
 // exactly.
