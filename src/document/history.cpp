@@ -706,6 +706,14 @@ void History::exchange(HistoryStep& step) {
         const Pending* reference = pendingNumbered(change.derivedFrom);
         if (target == nullptr || reference == nullptr) continue;
         Derived d{&change, target->target, reference->canvas, TileStore{}, std::nullopt, {}};
+        // The size the other canvas has once the step's changes of it are made: the tiles must
+        // be of it (a damaged document is refused here, before any pixel moves).
+        QSize size = d.reference->size();
+        for (const CanvasChange& other : step.changes)
+            if (other.canvas == change.derivedFrom && other.whole && !other.content.image.isNull())
+                size = other.content.image.size();
+        if (!change.tiles.isEmpty() && change.tiles.imageSize() != size)
+            throw Failure(QStringLiteral("tiles kept over a canvas of another size"));
         const TileSet* differs = d.target->changesSince(*d.reference);
         if (differs != nullptr && fewTiles(*differs)) {
             d.now = storePool_.take();
@@ -717,11 +725,6 @@ void History::exchange(HistoryStep& step) {
         } else {
             d.whole = d.target->shareContent();
         }
-        // The size the other canvas has once the step's changes of it are made.
-        QSize size = d.reference->size();
-        for (const CanvasChange& other : step.changes)
-            if (other.canvas == change.derivedFrom && other.whole && !other.content.image.isNull())
-                size = other.content.image.size();
         if (d.whole || size != d.target->size())
             d.buffer = allocateImage(size.width(), size.height());
         derived.push_back(std::move(d));
