@@ -2,7 +2,8 @@
 // it on a 10 000 x 10 000 sheet. The benchmarks start this program once per sample.
 //
 //   action_probe create         "Создать рисунок" (from the start-up sheet)
-//   action_probe recreate       "Создать рисунок" again at the same size, on a sheet just made
+//   action_probe recreate       "Создать рисунок" again at the same size, on a sheet just made;
+//                               also until the snapshot's copy is done
 //   action_probe margins        "Проверить отступы" on a sheet just made
 //   action_probe undo           "Отменить действие" after the margin check
 //   action_probe drag           a fill drag on a sheet just made: press, first move, later moves
@@ -85,7 +86,12 @@ int main(int argc, char* argv[]) {
             print("action_ms", clickMs(form.command(5)));
         } else if (std::strcmp(action, "recreate") == 0) {
             prepare(form, {5});
+            const auto start = Clock::now();
             print("action_ms", clickMs(form.command(5)));
+            // The snapshot's copy goes on on workers after the sheet is shown: what an action
+            // that follows at once waits for at most.
+            (void)form.frmCopy().picMain()->canvas().image();
+            print("snapshot_done_ms", millisecondsSince(start));
         } else if (std::strcmp(action, "margins") == 0) {
             prepare(form, {5});
             print("action_ms", clickMs(form.command(7)));

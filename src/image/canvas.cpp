@@ -169,6 +169,19 @@ struct PixelRows {
     }
 };
 
+// A large block is copied in bands of rows by several threads (inParts): into a buffer not yet
+// faulted in, the kernel's clearing of its pages is shared out as well.
+void copyInBands(const PixelRows& rows, const QRect& run) {
+    constexpr std::int64_t kBandBytes = std::int64_t{16} << 20;
+    const std::int64_t rowBytes = std::int64_t(run.width()) * 4;
+    if (rowBytes * run.height() < 2 * kBandBytes) return rows.copy(run);
+    const int bandRows = int(std::max<std::int64_t>(1, kBandBytes / rowBytes));
+    inParts(std::size_t((run.height() + bandRows - 1) / bandRows), [&](std::size_t band) {
+        const int top = run.top() + int(band) * bandRows;
+        rows.copy(QRect(run.left(), top, run.width(), std::min(bandRows, run.bottom() + 1 - top)));
+    });
+}
+
 }  // namespace
 
 void Canvas::finishJob() const {
@@ -410,7 +423,7 @@ void Canvas::assignPicture(Canvas& source, CopyTime when) {
         try {
             job_ = std::async(std::launch::async, [rows, runs, keepFrom = from,
                                                    keepTo = image_]() mutable {
-                       for (const QRect& run : runs) rows.copy(run);
+                       for (const QRect& run : runs) copyInBands(rows, run);
                        keepFrom = QImage();
                        keepTo = QImage();
                    }).share();

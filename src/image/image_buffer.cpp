@@ -95,11 +95,9 @@ void faultInRange(uchar* data, std::size_t bytes) {
         reinterpret_cast<volatile uchar*>(data)[offset] = 0;
 }
 
-// Faulting a page in is mostly the kernel clearing it, which one thread does at a fraction of
-// what the memory can take: a large buffer is faulted in by several threads at once, each taking
-// the next part left. Threads that cannot be started leave their share to the others.
+// A large buffer is faulted in by several threads at once (inParts), a part at a time.
 constexpr std::size_t kFaultPart = std::size_t{16} << 20;
-constexpr std::size_t kFaultThreadsMost = 8;
+constexpr std::size_t kPartThreadsMost = 8;
 
 // The processors this process may run on (those it is bound to, not all the machine has).
 std::size_t usableProcessors() {
@@ -110,27 +108,35 @@ std::size_t usableProcessors() {
     return std::max(1U, std::thread::hardware_concurrency());
 }
 
-void faultIn(const Buffer& buffer) {
-    const std::size_t parts = (buffer.capacity + kFaultPart - 1) / kFaultPart;
+}  // namespace
+
+void inParts(std::size_t parts, const std::function<void(std::size_t part)>& work) {
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t part = next++; part < parts; part = next++) {
-            const std::size_t offset = part * kFaultPart;
-            faultInRange(buffer.data + offset, std::min(kFaultPart, buffer.capacity - offset));
-        }
+    const auto run = [&] {
+        for (std::size_t part = next++; part < parts; part = next++) work(part);
     };
     static const std::size_t processors = usableProcessors();
-    const std::size_t helpers = std::min({processors, kFaultThreadsMost, parts}) - 1;
+    const std::size_t helpers =
+        std::min({processors, kPartThreadsMost, std::max<std::size_t>(parts, 1)}) - 1;
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < helpers; ++i) {
         try {
-            threads.emplace_back(work);
+            threads.emplace_back(run);
         } catch (const std::system_error&) {
             break;
         }
     }
-    work();
+    run();
     for (std::thread& thread : threads) thread.join();
+}
+
+namespace {
+
+void faultIn(const Buffer& buffer) {
+    inParts((buffer.capacity + kFaultPart - 1) / kFaultPart, [&](std::size_t part) {
+        const std::size_t offset = part * kFaultPart;
+        faultInRange(buffer.data + offset, std::min(kFaultPart, buffer.capacity - offset));
+    });
 }
 
 // The buffers of large images that are gone, and those being prepared on worker threads.

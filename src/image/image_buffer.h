@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace vemora {
@@ -29,6 +30,13 @@ void useCanvasDensity(QImage& image);
 // A private copy of image in a buffer from allocateImage (used instead of Qt's own detach, which
 // would place a large image in ordinary pages).
 QImage copyImage(const QImage& image);
+
+// Runs work(0) to work(parts - 1), each on whichever of up to eight threads (this one and
+// helpers, no more than the processors the process may run on) takes the next part left, and
+// returns when all are done; helpers that cannot be started leave their share to the others.
+// work must not throw. For memory-bound work on large images: first touching fresh memory is
+// mostly the kernel clearing it, which one thread does at a fraction of what the memory takes.
+void inParts(std::size_t parts, const std::function<void(std::size_t part)>& work);
 
 // The buffer of this large image goes back to the system once no image uses it any more, rather
 // than being kept for reuse: memory that an attempt refused for lack of memory had taken.

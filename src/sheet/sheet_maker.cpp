@@ -31,16 +31,18 @@ void checkSheetSize(int width, int height) {
 
 // The buffers a sheet of a new size needs, the sheet's and the snapshot's, taken before anything
 // is resized: a size that memory cannot carry then fails with the sheet as it was. The sheet's
-// pages are touched as this thread fills it, the snapshot's meanwhile on a worker thread, so
-// that taking the snapshot at the end only copies. A canvas whose old pixels the history keeps
-// needs new buffers at its own size too.
+// pages are touched as this thread fills it, the snapshot's by the copy that takes the snapshot
+// at the end, on workers while the sheet is shown (touched meanwhile, they slowed the filling by
+// as much as they saved, and the window waited for the last of them). A canvas whose old pixels
+// the history keeps needs new buffers at its own size too.
 void reserveBuffers(MainWindow& form, QSize size) {
     Canvas& sheet = form.sheet()->canvas();
     if (sheet.size() != size || sheet.journaled())
         sheet.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
     if (!form.frmCopyLoaded()) return;
     Canvas& snapshot = form.frmCopy().picMain()->canvas();
-    if (snapshot.size() != size || snapshot.journaled()) snapshot.prepareImage(size);
+    if (snapshot.size() != size || snapshot.journaled())
+        snapshot.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
 }
 
 // What the steps from the resize on change, as it was before them.

@@ -683,6 +683,23 @@ TEST(Canvas, CopyInTheBackgroundIsDoneBeforeAnyoneLooks) {
     }
 }
 
+// A copy that large goes in bands of rows on several threads, into a buffer made ready ahead
+// and not yet touched (here one kept from before, holding another colour): every row of every
+// band, the short last one included, comes from the source.
+TEST(Canvas, ALargeCopyInTheBackgroundWritesEveryRowOfItsBands) {
+    releaseKeptImageBuffers();
+    const QSize size(3001, 2999);  // 36 MB: three bands, the last one short
+    allocateImage(size.width(), size.height());
+    fillKeptImageBuffers(qRgb(1, 2, 3));
+    Canvas source(1, 1, kWhite);
+    source.assignPicture(patternPicture(size.width(), size.height()));
+    Canvas copy(1, 1, kWhite);
+    copy.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
+    copy.assignPicture(source, Canvas::CopyTime::InBackground);
+    EXPECT_TRUE(sameImage(copy.image(), source.image()));
+    releaseKeptImageBuffers();
+}
+
 TEST(Canvas, PaintRegionCopiesPixelForPixelAndClipsAtTheEdges) {
     const QImage src = patternPicture(20, 20);
     struct Case {
