@@ -169,6 +169,12 @@ void BM_RecordingCost(benchmark::State& state, const char* what, Action action) 
 void thirtyRounds(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 }
+// The margin check (about 2 ms) spreads most: its pairs run from 0.6 to 1.5 even between two
+// unrecorded windows, and the median of thirty pairs of that control landed anywhere from 0.98
+// to 1.08, half the margin of the bar it is held against. A hundred pairs.
+void hundredRounds(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+}
 double marginCheck(Form1& form) {
     return clickAction(form, 7);
 }
@@ -176,7 +182,7 @@ BENCHMARK_CAPTURE(BM_RecordingCost, new_sheet, "Создать рисунок", 
     return clickAction(f, 5);
 })->Apply(thirtyRounds);
 BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отступы", marginCheck)
-    ->Apply(thirtyRounds);
+    ->Apply(hundredRounds);
 BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
     ->Apply(thirtyRounds);
 
@@ -191,7 +197,7 @@ void BM_RecordingCostWithAFullHistory(benchmark::State& state) {
     state.counters["steps"] = windows.recorded.document().history().stepCount();
     state.SetLabel("Проверить отступы");
 }
-BENCHMARK(BM_RecordingCostWithAFullHistory)->Apply(thirtyRounds);
+BENCHMARK(BM_RecordingCostWithAFullHistory)->Apply(hundredRounds);
 
 // The control of the figures above: the margin check in two windows that both do not record,
 // taken in the same turns. How far its median lands from 1 is how far the comparison itself
@@ -201,7 +207,7 @@ void BM_PlainAgainstPlain(benchmark::State& state) {
     reportSpread(state, "one_per_other", pairedRatios(state, windows, marginCheck));
     state.SetLabel("Проверить отступы, both unrecorded");
 }
-BENCHMARK(BM_PlainAgainstPlain)->Apply(thirtyRounds);
+BENCHMARK(BM_PlainAgainstPlain)->Apply(hundredRounds);
 
 // A drag move alone (the median of the later moves of a fill drag), recorded against plain.
 void BM_RecordingCostOfADragMove(benchmark::State& state) {
