@@ -490,8 +490,8 @@ void Canvas::replaceImage(QImage next) {
     dropKeptTiles();
 }
 
-void Canvas::prepareImage(QSize size, PreparedImage::FaultIn faultIn) {
-    if (prepared_.size() != size) prepared_ = PreparedImage(size.width(), size.height(), faultIn);
+void Canvas::prepareImage(QSize size) {
+    if (prepared_.size() != size) prepared_ = PreparedImage(size.width(), size.height());
 }
 
 QImage Canvas::newImage(const QSize& size) {

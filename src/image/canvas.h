@@ -158,11 +158,10 @@ public:
     enum class CopyTime { Now, InBackground };
     void assignPicture(Canvas& source, CopyTime when = CopyTime::Now);
 
-    // The next image buffer of that size the canvas needs is made ready on a worker thread from
-    // now on (PreparedImage), while the caller does other work: for a large image sure to come.
-    // Fails (Failure, FailureReason::OutOfMemory) when the system cannot give the memory.
-    void prepareImage(QSize size,
-                      PreparedImage::FaultIn faultIn = PreparedImage::FaultIn::OnWorker);
+    // The next image buffer of that size the canvas needs is taken now (PreparedImage), so that
+    // memory the system cannot give fails before anything is changed: for a large image sure to
+    // come. Fails (Failure, FailureReason::OutOfMemory) when the system cannot give the memory.
+    void prepareImage(QSize size);
     // Drops a prepared buffer nobody will take, giving its memory back to the system.
     void giveBackPreparedImage() { prepared_.giveBack(); }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -17,10 +16,6 @@
 #include <vector>
 
 #include "platform/failure.h"
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
 
 namespace vemora {
 
@@ -87,16 +82,6 @@ void unmapBuffer(const Buffer& buffer) {
     munmap(buffer.data, buffer.capacity);
 }
 
-// Faults the pages of [data, data + bytes) in now, in one call where the kernel can, else one
-// write a page.
-void faultInRange(uchar* data, std::size_t bytes) {
-    if (madvise(data, bytes, MADV_POPULATE_WRITE) == 0) return;
-    for (std::size_t offset = 0; offset < bytes; offset += 4096)
-        reinterpret_cast<volatile uchar*>(data)[offset] = 0;
-}
-
-// A large buffer is faulted in by several threads at once (inParts), a part at a time.
-constexpr std::size_t kFaultPart = std::size_t{16} << 20;
 constexpr std::size_t kPartThreadsMost = 8;
 
 // The processors this process may run on (those it is bound to, not all the machine has).
@@ -132,14 +117,7 @@ void inParts(std::size_t parts, const std::function<void(std::size_t part)>& wor
 
 namespace {
 
-void faultIn(const Buffer& buffer) {
-    inParts((buffer.capacity + kFaultPart - 1) / kFaultPart, [&](std::size_t part) {
-        const std::size_t offset = part * kFaultPart;
-        faultInRange(buffer.data + offset, std::min(kFaultPart, buffer.capacity - offset));
-    });
-}
-
-// The buffers of large images that are gone, and those being prepared on worker threads.
+// The buffers of large images that are gone.
 class BufferCache {
 public:
     // A kept buffer that fits; none: an empty buffer.
@@ -305,57 +283,19 @@ void giveBackWhenReleased(const QImage& image) {
     cache().giveBackWhenGiven(image.constBits());
 }
 
-struct PreparedImage::Work {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool abandoned = false;
-    Buffer buffer;
-};
-
-PreparedImage::PreparedImage(int width, int height, FaultIn when) : size_(width, height) {
+PreparedImage::PreparedImage(int width, int height) : size_(width, height) {
     if (width <= 0 || height <= 0) {
         size_ = QSize();
         return;
     }
     const std::size_t bytes = imageBytes(width, height);
     if (bytes < kLargeImageBytes) return;
-    work_ = std::make_shared<Work>();
-    // A kept buffer needs no preparation.
-    if (Buffer kept = cache().take(bytes); kept.data != nullptr) {
-        work_->buffer = kept;
-        work_->finished = true;
-        return;
-    }
+    Buffer buffer = cache().take(bytes);
     // Mapped here, so that memory the system cannot give fails now, before the caller has
-    // changed anything; only the first touch of its pages is left to the worker.
-    work_->buffer = mapBuffer(bytes);
-    if (when == FaultIn::WhenWritten) {
-        work_->finished = true;
-        return;
-    }
-    try {
-        std::thread([work = work_] {
-            Buffer buffer{};
-            {
-                std::lock_guard lock(work->mutex);
-                buffer = work->buffer;
-            }
-            faultIn(buffer);
-            bool abandoned = false;
-            {
-                std::lock_guard lock(work->mutex);
-                work->finished = true;
-                abandoned = work->abandoned;
-                if (abandoned) work->buffer = Buffer{};
-            }
-            work->done.notify_all();
-            if (abandoned) cache().give(buffer);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the pages are touched where the image is first written.
-        work_->finished = true;
-    }
+    // changed anything; its pages are touched where the image is first written.
+    if (buffer.data == nullptr) buffer = mapBuffer(bytes);
+    data_ = buffer.data;
+    capacity_ = buffer.capacity;
 }
 
 PreparedImage::~PreparedImage() {
@@ -363,57 +303,37 @@ PreparedImage::~PreparedImage() {
 }
 
 PreparedImage::PreparedImage(PreparedImage&& other) noexcept
-    : size_(std::exchange(other.size_, QSize())), work_(std::move(other.work_)) {}
+    : size_(std::exchange(other.size_, QSize())),
+      data_(std::exchange(other.data_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
 
 PreparedImage& PreparedImage::operator=(PreparedImage&& other) noexcept {
     if (this != &other) {
         abandon();
         size_ = std::exchange(other.size_, QSize());
-        work_ = std::move(other.work_);
+        data_ = std::exchange(other.data_, nullptr);
+        capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
 }
 
-// Once the worker is done with it, so that the memory is back with the system on return.
 void PreparedImage::giveBack() {
     size_ = QSize();
-    if (!work_) return;
-    Buffer buffer{};
-    {
-        std::unique_lock lock(work_->mutex);
-        work_->done.wait(lock, [this] { return work_->finished; });
-        buffer = std::exchange(work_->buffer, Buffer{});
-    }
-    if (buffer.data != nullptr) unmapBuffer(buffer);
-    work_.reset();
+    if (data_ != nullptr) unmapBuffer(Buffer{std::exchange(data_, nullptr), capacity_});
 }
 
-// A buffer nobody takes is kept for reuse, now or when the worker is done with it.
+// A buffer nobody takes is kept for reuse.
 void PreparedImage::abandon() {
-    if (!work_) return;
-    Buffer finished{};
-    {
-        std::lock_guard lock(work_->mutex);
-        work_->abandoned = true;
-        if (work_->finished) finished = std::exchange(work_->buffer, Buffer{});
-    }
-    if (finished.data != nullptr) cache().give(finished);
-    work_.reset();
     size_ = QSize();
+    if (data_ != nullptr) cache().give(Buffer{std::exchange(data_, nullptr), capacity_});
 }
 
 QImage PreparedImage::take() {
     if (size_.isEmpty()) throw Failure(QStringLiteral("no image was prepared"));
     const QSize size = std::exchange(size_, QSize());
-    if (!work_) return allocateImage(size.width(), size.height());
-    Buffer buffer{};
-    {
-        std::unique_lock lock(work_->mutex);
-        work_->done.wait(lock, [this] { return work_->finished; });
-        buffer = std::exchange(work_->buffer, Buffer{});
-    }
-    work_.reset();
-    return wrapBuffer(buffer, size.width(), size.height());
+    if (data_ == nullptr) return allocateImage(size.width(), size.height());
+    return wrapBuffer(Buffer{std::exchange(data_, nullptr), capacity_}, size.width(),
+                      size.height());
 }
 
 KeptImageBuffers keptImageBuffers() {

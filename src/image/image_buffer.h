@@ -42,18 +42,15 @@ void inParts(std::size_t parts, const std::function<void(std::size_t part)>& wor
 // than being kept for reuse: memory that an attempt refused for lack of memory had taken.
 void giveBackWhenReleased(const QImage& image);
 
-// A buffer for one width x height image made ready ahead of time: when no kept buffer fits, it
-// is mapped at once (Failure, with FailureReason::OutOfMemory, when the system cannot give it)
-// and a worker thread faults it in while the caller goes on. take() gives the image (every
-// pixel undefined, as allocateImage), waiting for the worker if it has not finished; a buffer
-// never taken is kept for reuse, unless given back. Small images are simply allocated by take().
+// A buffer for one width x height image made ready ahead of time: a kept buffer that fits, else
+// one mapped at once (Failure, with FailureReason::OutOfMemory, when the system cannot give it),
+// its pages touched only where the image is first written. take() gives the image (every pixel
+// undefined, as allocateImage); a buffer never taken is kept for reuse, unless given back. Small
+// images are simply allocated by take().
 class PreparedImage {
 public:
-    // Whether a worker faults the buffer in ahead, or the first writes of its image do.
-    enum class FaultIn { OnWorker, WhenWritten };
-
     PreparedImage() = default;
-    PreparedImage(int width, int height, FaultIn when = FaultIn::OnWorker);
+    PreparedImage(int width, int height);
     ~PreparedImage();
     PreparedImage(PreparedImage&& other) noexcept;
     PreparedImage& operator=(PreparedImage&& other) noexcept;
@@ -61,17 +58,15 @@ public:
     bool isEmpty() const { return size_.isEmpty(); }
     QSize size() const { return size_; }
     QImage take();  // throws Failure as allocateImage; afterwards the preparation is empty
-    // Drops the preparation; its buffer goes back to the system instead of being kept (once a
-    // worker still touching it is done).
+    // Drops the preparation; its buffer goes back to the system instead of being kept.
     void giveBack();
-
-    struct Work;  // shared with the worker thread
 
 private:
     void abandon();
 
     QSize size_;
-    std::shared_ptr<Work> work_;
+    uchar* data_ = nullptr;  // a large image's buffer, mapped or kept
+    std::size_t capacity_ = 0;
 };
 
 // The buffers kept for reuse, for tests and fuzzing: how many and how many bytes; filling them all

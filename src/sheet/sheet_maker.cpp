@@ -37,12 +37,10 @@ void checkSheetSize(int width, int height) {
 // the history keeps needs new buffers at its own size too.
 void reserveBuffers(MainWindow& form, QSize size) {
     Canvas& sheet = form.sheet()->canvas();
-    if (sheet.size() != size || sheet.journaled())
-        sheet.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
+    if (sheet.size() != size || sheet.journaled()) sheet.prepareImage(size);
     if (!form.frmCopyLoaded()) return;
     Canvas& snapshot = form.frmCopy().picMain()->canvas();
-    if (snapshot.size() != size || snapshot.journaled())
-        snapshot.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
+    if (snapshot.size() != size || snapshot.journaled()) snapshot.prepareImage(size);
 }
 
 // What the steps from the resize on change, as it was before them.

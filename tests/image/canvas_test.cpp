@@ -694,7 +694,7 @@ TEST(Canvas, ALargeCopyInTheBackgroundWritesEveryRowOfItsBands) {
     Canvas source(1, 1, kWhite);
     source.assignPicture(patternPicture(size.width(), size.height()));
     Canvas copy(1, 1, kWhite);
-    copy.prepareImage(size, PreparedImage::FaultIn::WhenWritten);
+    copy.prepareImage(size);
     copy.assignPicture(source, Canvas::CopyTime::InBackground);
     EXPECT_TRUE(sameImage(copy.image(), source.image()));
     releaseKeptImageBuffers();
