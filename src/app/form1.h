@@ -108,6 +108,14 @@ private:
     QMenuBar* menuBar_ = nullptr;
     QAction* undoStep_ = nullptr;  // "Правка → Отменить", "Повторить"
     QAction* redoStep_ = nullptr;
+    struct StepNames {
+        bool canUndo = false;
+        QString undo;
+        bool canRedo = false;
+        QString redo;
+        bool operator==(const StepNames&) const = default;
+    };
+    std::optional<StepNames> namesShown_;  // what the two entries' texts name
     QLabel* lblCursor_ = nullptr;
     Loupe* loupe_ = nullptr;
     QPointer<Form3> form3_;

@@ -81,10 +81,15 @@ void Form1::updateHistoryActions() {
     const History& history = document_->history();
     undoStep->setEnabled(document_->canUndo());
     redoStep->setEnabled(document_->canRedo());
-    undoStep->setText(history.canUndo() ? QStringLiteral("Отменить «%1»").arg(history.undoName())
-                                        : QStringLiteral("Отменить"));
-    redoStep->setText(history.canRedo() ? QStringLiteral("Повторить «%1»").arg(history.redoName())
-                                        : QStringLiteral("Повторить"));
+    // Told after every step: the texts are made again only when the steps they name change.
+    const StepNames names{history.canUndo(), history.undoName(), history.canRedo(),
+                          history.redoName()};
+    if (names == namesShown_) return;
+    namesShown_ = names;
+    undoStep->setText(names.canUndo ? QStringLiteral("Отменить «%1»").arg(names.undo)
+                                    : QStringLiteral("Отменить"));
+    redoStep->setText(names.canRedo ? QStringLiteral("Повторить «%1»").arg(names.redo)
+                                    : QStringLiteral("Повторить"));
 }
 
 void Form1::buildMenus() {

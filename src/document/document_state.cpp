@@ -4,6 +4,26 @@
 
 namespace vemora {
 
+const QString& WindowTexts::operator[](std::size_t n) const {
+    static const QString empty;
+    return texts_ ? (*texts_)[n] : empty;
+}
+
+QString& WindowTexts::operator[](std::size_t n) {
+    if (!texts_)
+        texts_ = std::make_shared<Texts>();
+    else if (texts_.use_count() > 1)
+        texts_ = std::make_shared<Texts>(*texts_);
+    return (*texts_)[n];
+}
+
+bool WindowTexts::operator==(const WindowTexts& other) const {
+    if (texts_ == other.texts_) return true;
+    for (std::size_t n = 0; n < kCount; ++n)
+        if ((*this)[n] != other[n]) return false;
+    return true;
+}
+
 bool sameWork(const DocumentState& a, const DocumentState& b) {
     auto work = [](const DocumentState& s) {
         SheetState sheet = s.sheet;

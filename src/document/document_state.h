@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <memory>
 
 #include "image/canvas.h"
 #include "scan/scan_calibration.h"
@@ -30,6 +31,23 @@ struct CommonDialogValues {
     bool operator==(const CommonDialogValues&) const = default;
 };
 
+// The panel's boxes' texts by number (0 unused), shared between the states that hold the same
+// ones until one of them is written: a state is taken at both ends of every action, and copying
+// forty strings goes to forty places in memory, each likely out of the cache after the action's
+// pixels went through it.
+class WindowTexts {
+public:
+    static constexpr std::size_t kCount = 41;
+    std::size_t size() const { return kCount; }
+    const QString& operator[](std::size_t n) const;
+    QString& operator[](std::size_t n);  // the texts are this state's own from then on
+    bool operator==(const WindowTexts& other) const;
+
+private:
+    using Texts = std::array<QString, kCount>;
+    std::shared_ptr<Texts> texts_;  // null: every text empty
+};
+
 // A preview picture of the panel (line width, point size, colour swatch) as it shows.
 struct PreviewPicture {
     CanvasContent content;
@@ -44,7 +62,7 @@ struct DocumentState {
     SheetState sheet;
     ModuleValues module;
     CommonDialogValues cd1;
-    std::array<QString, 41> texts;
+    WindowTexts texts;
     std::array<bool, 10> checks{};
     std::array<bool, 18> options{};
     int penWidthBar = 1, pointSizeBar = 10;     // HScroll1, HScroll2
@@ -64,13 +82,16 @@ constexpr std::array<int, 3> kPreviewPictures{1, 3, 4};
 DocumentState captureState(MainWindow& form);
 
 // The values of the window that are slow to read, kept as they change: every box's text (each
-// read goes deep into its widget) and the label box's text colour (reading a widget's palette
-// asks whether its window is active). Capturing the state at both ends of every action then
-// asks no widget for them. Made once the window's controls exist.
+// read goes deep into its widget), the ticks and options (each a widget of its own in memory)
+// and the label box's text colour (reading a widget's palette asks whether its window is
+// active). Capturing the state at both ends of every action then asks no widget for them. Made
+// once the window's controls exist.
 class LiveWindowValues : public QObject {
 public:
     LiveWindowValues(MainWindow& form, QObject* parent);
-    const std::array<QString, 41>& texts() const { return texts_; }
+    const WindowTexts& texts() const { return texts_; }
+    const std::array<bool, 10>& checks() const { return checks_; }
+    const std::array<bool, 18>& options() const { return options_; }
     const QColor& labelColor() const { return labelColor_; }
 
 protected:
@@ -78,7 +99,9 @@ protected:
 
 private:
     QWidget* label_;
-    std::array<QString, 41> texts_;
+    WindowTexts texts_;
+    std::array<bool, 10> checks_{};
+    std::array<bool, 18> options_{};
     QColor labelColor_;
 };
 

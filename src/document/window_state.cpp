@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <utility>
 
 #include "image/picture_window.h"
 #include "sheet/main_window.h"
@@ -61,11 +62,16 @@ void captureInto(DocumentState& state, MainWindow& form, const LiveWindowValues*
         for (int n = 1; n < int(state.texts.size()); ++n)
             if (QLineEdit* box = form.text(n)) state.texts[std::size_t(n)] = box->text();
     }
-    for (int n = 1; n < int(state.checks.size()); ++n)
-        if (QCheckBox* box = form.check(n)) state.checks[std::size_t(n)] = box->isChecked();
-    for (int n = 1; n < int(state.options.size()); ++n)
-        if (QRadioButton* option = form.option(n))
-            state.options[std::size_t(n)] = option->isChecked();
+    if (live != nullptr) {
+        state.checks = live->checks();
+        state.options = live->options();
+    } else {
+        for (int n = 1; n < int(state.checks.size()); ++n)
+            if (QCheckBox* box = form.check(n)) state.checks[std::size_t(n)] = box->isChecked();
+        for (int n = 1; n < int(state.options.size()); ++n)
+            if (QRadioButton* option = form.option(n))
+                state.options[std::size_t(n)] = option->isChecked();
+    }
     state.penWidthBar = form.hScroll(1)->value();
     state.pointSizeBar = form.hScroll(2)->value();
     state.sheetRowsBar = form.vsbScroll()->maximum();
@@ -104,13 +110,28 @@ void captureState(MainWindow& form, const LiveWindowValues& live, DocumentState&
 
 LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)
     : QObject(parent), label_(form.text(18)) {
-    // A box tells every change of its text, typed or set by the program.
+    // A box tells every change of its text, typed or set by the program, and so do the ticks
+    // and the options (an option also when another one of its group takes its place).
     for (int n = 1; n < int(texts_.size()); ++n) {
         QLineEdit* box = form.text(n);
         if (box == nullptr) continue;
         texts_[std::size_t(n)] = box->text();
-        connect(box, &QLineEdit::textChanged, this,
-                [this, n, box] { texts_[std::size_t(n)] = box->text(); });
+        connect(box, &QLineEdit::textChanged, this, [this, n](const QString& text) {
+            if (std::as_const(texts_)[std::size_t(n)] != text) texts_[std::size_t(n)] = text;
+        });
+    }
+    for (int n = 1; n < int(checks_.size()); ++n) {
+        QCheckBox* box = form.check(n);
+        if (box == nullptr) continue;
+        checks_[std::size_t(n)] = box->isChecked();
+        connect(box, &QCheckBox::toggled, this, [this, n](bool on) { checks_[std::size_t(n)] = on; });
+    }
+    for (int n = 1; n < int(options_.size()); ++n) {
+        QRadioButton* option = form.option(n);
+        if (option == nullptr) continue;
+        options_[std::size_t(n)] = option->isChecked();
+        connect(option, &QRadioButton::toggled, this,
+                [this, n](bool on) { options_[std::size_t(n)] = on; });
     }
     labelColor_ = labelColorOf(*label_);
     label_->installEventFilter(this);

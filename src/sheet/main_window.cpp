@@ -66,6 +66,7 @@ void MainWindow::setCaption(const QString& caption) {
 }
 
 void MainWindow::setDocumentName(const QString& name) {
+    if (name == documentName_) return;  // told after every step
     documentName_ = name;
     showTitle();
 }
