@@ -119,10 +119,12 @@ BENCHMARK_CAPTURE(BM_StepBackAndForth, fill_drag, "залить протягив
 // ratio of the recorded to the unrecorded time, each round a pair.
 // Two windows of one process with the large sheet made, one recording and one not.
 struct RecordedAndPlain {
+    enum class Made { RecordedFirst, PlainFirst };
     // bothPlain: the first window does not record either (the control: what the comparison
-    // gives for no cost at all).
-    explicit RecordedAndPlain(bool bothPlain = false) {
-        for (Form1* form : {&recorded, &plain}) {
+    // gives for no cost at all). made: which of the two has its sheet made first.
+    explicit RecordedAndPlain(bool bothPlain = false, Made made = Made::RecordedFirst) {
+        for (Form1* form : made == Made::RecordedFirst ? std::array{&recorded, &plain}
+                                                       : std::array{&plain, &recorded}) {
             form->load();
             if (form == &plain || bothPlain) form->document().stopRecording();
             setLargeSheetBoxes(*form);
@@ -137,20 +139,24 @@ struct RecordedAndPlain {
 
 // Pairs of the action in the two windows, each after a user's pause; the window that goes first
 // alternates from pair to pair, since the first of a pair is measured a little slower (up to
-// 6 % in the control below when one window always went first). Gives the ratios of the first
-// window's times to the second's.
-std::vector<double> pairedRatios(benchmark::State& state, RecordedAndPlain& windows,
+// 6 % in the control below when one window always went first). Given two pairs of windows, the
+// rounds go to them in turns of two. Gives the ratios of the first window's times to the
+// second's.
+std::vector<double> pairedRatios(benchmark::State& state,
+                                 const std::vector<RecordedAndPlain*>& sets,
                                  const Action& action) {
     std::vector<double> ratios;
-    bool recordedFirst = true;
+    std::size_t round = 0;
     for (auto _ : state) {
+        RecordedAndPlain& windows = *sets[(round / 2) % sets.size()];
+        const bool recordedFirst = round % 2 == 0;
         double on = 0, off = 0;
         for (Form1* form : recordedFirst ? std::array{&windows.recorded, &windows.plain}
                                          : std::array{&windows.plain, &windows.recorded}) {
             pause(200);
             (form == &windows.recorded ? on : off) = action(*form);
         }
-        recordedFirst = !recordedFirst;
+        ++round;
         ratios.push_back(on / off);
         state.SetIterationTime(on / 1000);
     }
@@ -159,7 +165,7 @@ std::vector<double> pairedRatios(benchmark::State& state, RecordedAndPlain& wind
 
 void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
     RecordedAndPlain windows;
-    const std::vector<double> ratios = pairedRatios(state, windows, action);
+    const std::vector<double> ratios = pairedRatios(state, {&windows}, action);
     reportSpread(state, "recorded_per_plain", ratios);
     state.counters["first_recorded_per_plain"] = ratios.front();
     state.SetLabel(what);
@@ -169,45 +175,62 @@ void BM_RecordingCost(benchmark::State& state, const char* what, Action action) 
 void thirtyRounds(benchmark::internal::Benchmark* b) {
     b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 }
+BENCHMARK_CAPTURE(BM_RecordingCost, new_sheet, "Создать рисунок", [](Form1& f) {
+    return clickAction(f, 5);
+})->Apply(thirtyRounds);
+BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
+    ->Apply(thirtyRounds);
+
 // The margin check (about 2 ms) spreads most: its pairs run from 0.6 to 1.5 even between two
-// unrecorded windows, and the median of thirty pairs of that control landed anywhere from 0.98
-// to 1.08, half the margin of the bar it is held against. A hundred pairs.
-void hundredRounds(benchmark::internal::Benchmark* b) {
-    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+// unrecorded windows, the median of thirty pairs of that control landed anywhere from 0.98 to
+// 1.08, and over a hundred pairs it still read 1.00-1.06 from run to run, the window whose sheet
+// was made first mostly the slower. Its figures take two pairs of windows, the recording one's
+// sheet made first in one and second in the other, and two hundred pairs, a hundred each.
+struct TwoPairsOfWindows {
+    explicit TwoPairsOfWindows(bool bothPlain = false)
+        : recordedFirst(bothPlain, RecordedAndPlain::Made::RecordedFirst),
+          plainFirst(bothPlain, RecordedAndPlain::Made::PlainFirst) {}
+    std::vector<RecordedAndPlain*> sets() { return {&recordedFirst, &plainFirst}; }
+    RecordedAndPlain recordedFirst, plainFirst;
+};
+void twoHundredRounds(benchmark::internal::Benchmark* b) {
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 }
 double marginCheck(Form1& form) {
     return clickAction(form, 7);
 }
-BENCHMARK_CAPTURE(BM_RecordingCost, new_sheet, "Создать рисунок", [](Form1& f) {
-    return clickAction(f, 5);
-})->Apply(thirtyRounds);
-BENCHMARK_CAPTURE(BM_RecordingCost, margin_check, "Проверить отступы", marginCheck)
-    ->Apply(hundredRounds);
-BENCHMARK_CAPTURE(BM_RecordingCost, stroke, "диагональ пером 3 пикселя", diagonalStroke)
-    ->Apply(thirtyRounds);
+void BM_RecordingCostOfTheMarginCheck(benchmark::State& state) {
+    TwoPairsOfWindows windows;
+    const std::vector<double> ratios = pairedRatios(state, windows.sets(), marginCheck);
+    reportSpread(state, "recorded_per_plain", ratios);
+    state.counters["first_recorded_per_plain"] = ratios.front();
+    state.SetLabel("Проверить отступы");
+}
+BENCHMARK(BM_RecordingCostOfTheMarginCheck)->Apply(twoHundredRounds);
 
 // The margin check once the history is full (a hundred steps, the oldest going at every step),
 // as after an hour's work.
 void BM_RecordingCostWithAFullHistory(benchmark::State& state) {
-    RecordedAndPlain windows;
-    for (int i = 0; i < 100; ++i)
-        for (Form1* form : {&windows.recorded, &windows.plain}) marginCheck(*form);
+    TwoPairsOfWindows windows;
+    for (RecordedAndPlain* set : windows.sets())
+        for (int i = 0; i < 100; ++i)
+            for (Form1* form : {&set->recorded, &set->plain}) marginCheck(*form);
     pause(300);
-    reportSpread(state, "recorded_per_plain", pairedRatios(state, windows, marginCheck));
-    state.counters["steps"] = windows.recorded.document().history().stepCount();
+    reportSpread(state, "recorded_per_plain", pairedRatios(state, windows.sets(), marginCheck));
+    state.counters["steps"] = windows.recordedFirst.recorded.document().history().stepCount();
     state.SetLabel("Проверить отступы");
 }
-BENCHMARK(BM_RecordingCostWithAFullHistory)->Apply(hundredRounds);
+BENCHMARK(BM_RecordingCostWithAFullHistory)->Apply(twoHundredRounds);
 
-// The control of the figures above: the margin check in two windows that both do not record,
-// taken in the same turns. How far its median lands from 1 is how far the comparison itself
-// moves from run to run.
+// The control of the figures above: the margin check in windows that all do not record, taken
+// in the same turns. How far its median lands from 1 is how far the comparison itself moves from
+// run to run.
 void BM_PlainAgainstPlain(benchmark::State& state) {
-    RecordedAndPlain windows(true);
-    reportSpread(state, "one_per_other", pairedRatios(state, windows, marginCheck));
-    state.SetLabel("Проверить отступы, both unrecorded");
+    TwoPairsOfWindows windows(true);
+    reportSpread(state, "one_per_other", pairedRatios(state, windows.sets(), marginCheck));
+    state.SetLabel("Проверить отступы, none recording");
 }
-BENCHMARK(BM_PlainAgainstPlain)->Apply(hundredRounds);
+BENCHMARK(BM_PlainAgainstPlain)->Apply(twoHundredRounds);
 
 // A drag move alone (the median of the later moves of a fill drag), recorded against plain.
 void BM_RecordingCostOfADragMove(benchmark::State& state) {

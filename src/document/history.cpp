@@ -273,8 +273,12 @@ void History::forgetKnown(Pending& pending, const QRect& rect) {
 }
 
 void History::forgetKnown(Pending& pending, const TileSet& tiles) {
-    for (auto& [tile, block] : pending.known)
-        if (tiles.contains(tile % tiles.columns(), tile / tiles.columns())) block.reset();
+    // The tiles a step's blocks were taken from are the ones forgotten (their entries null): the
+    // list is cut down in the same pass, so that the next fill's tiles are not merged with it.
+    std::erase_if(pending.known, [&](auto& entry) {
+        if (tiles.containsTile(entry.first)) entry.second.reset();
+        return !entry.second;
+    });
 }
 
 void History::beforeReplacing(const Canvas& canvas) {

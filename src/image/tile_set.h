@@ -45,6 +45,8 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     bool contains(int column, int row) const { return bit(std::size_t(row * columns_ + column)); }
+    // The same by the tile's number (row * columns + column).
+    bool containsTile(int tile) const { return bit(std::size_t(tile)); }
     // The image pixels of one tile (edge tiles are cut at the image's edge).
     QRect tileRect(int column, int row) const;
 
@@ -71,10 +73,16 @@ public:
     template <typename F>
     void forEachTileInOrder(F&& f) const {
         if (members_.empty()) return;
+        // The numbers come in order: the row is followed along, not divided out of each one.
+        int row = 0, rowStart = 0;
         for (std::size_t word = 0; word < words_.size(); ++word)
             for (std::uint64_t bits = words_[word]; bits != 0; bits &= bits - 1) {
                 const int index = int(word * 64) + std::countr_zero(bits);
-                f(index % columns_, index / columns_);
+                while (index >= rowStart + columns_) {
+                    ++row;
+                    rowStart += columns_;
+                }
+                f(index - rowStart, row);
             }
     }
     // Adds one tile; whether it was not in the set.
