@@ -571,6 +571,8 @@ TEST(Canvas, ChangedTilesCoverEveryChangedPixel) {
 }
 
 // The blocks of a tile set cover exactly its tiles, once each; a column of tiles is one block.
+// Walked in order, the set gives each of its tiles once, by rising number, with its column and
+// row (rows with no tile between, a tile at the start or end of a row).
 TEST(TileSet, BlocksCoverTheTilesOnce) {
     const QSize image(300, 200);  // 10 x 7 tiles, the last row and column cut short
     TileSet column(image);
@@ -601,6 +603,15 @@ TEST(TileSet, BlocksCoverTheTilesOnce) {
                 ASSERT_EQ(covered[std::size_t(y * image.width() + x)], expected)
                     << "round " << round << ", pixel " << x << ", " << y;
             }
+        std::vector<int> walked, members;
+        set.forEachTileInOrder([&](int column, int row) {
+            ASSERT_TRUE(column >= 0 && column < set.columns() && row >= 0 && row < set.rows());
+            ASSERT_TRUE(set.contains(column, row)) << round;
+            walked.push_back(row * set.columns() + column);
+        });
+        set.forEachTile([&](int column, int row) { members.push_back(row * set.columns() + column); });
+        std::sort(members.begin(), members.end());
+        EXPECT_EQ(walked, members) << "round " << round;
     }
 }
 
