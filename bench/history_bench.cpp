@@ -1,7 +1,7 @@
 // The document's record and history, through the main window on a 10 000 x 10 000 sheet: what
 // stepping back and forward costs against the action itself, what recording costs against the
-// same action unrecorded, and the memory of a hundred strokes. Paired runs in one process;
-// ratios of medians, with the spread of the pairs.
+// same action unrecorded, and the memory of a hundred strokes. Paired runs in one process: the
+// median of the pairs' ratios with their spread, and for recording the ratio of the medians too.
 
 #include <benchmark/benchmark.h>
 
@@ -142,10 +142,18 @@ struct RecordedAndPlain {
 // 6 % in the control below when one window always went first). Given two pairs of windows, the
 // rounds go to them in turns of two. Gives the ratios of the first window's times to the
 // second's.
-std::vector<double> pairedRatios(benchmark::State& state,
-                                 const std::vector<RecordedAndPlain*>& sets,
-                                 const Action& action) {
-    std::vector<double> ratios;
+struct Pairs {
+    std::vector<double> ratios, on, off;
+    // The pairs' ratios (smallest, middle, largest) and the ratio of the two windows' median
+    // times, which a slow pair moves less.
+    void report(benchmark::State& state, const std::string& name) const {
+        reportSpread(state, name, ratios);
+        state.counters[name + "_of_medians"] = median(on) / median(off);
+    }
+};
+Pairs pairedRatios(benchmark::State& state, const std::vector<RecordedAndPlain*>& sets,
+                   const Action& action) {
+    Pairs pairs;
     std::size_t round = 0;
     for (auto _ : state) {
         RecordedAndPlain& windows = *sets[(round / 2) % sets.size()];
@@ -157,17 +165,19 @@ std::vector<double> pairedRatios(benchmark::State& state,
             (form == &windows.recorded ? on : off) = action(*form);
         }
         ++round;
-        ratios.push_back(on / off);
+        pairs.ratios.push_back(on / off);
+        pairs.on.push_back(on);
+        pairs.off.push_back(off);
         state.SetIterationTime(on / 1000);
     }
-    return ratios;
+    return pairs;
 }
 
 void BM_RecordingCost(benchmark::State& state, const char* what, Action action) {
     RecordedAndPlain windows;
-    const std::vector<double> ratios = pairedRatios(state, {&windows}, action);
-    reportSpread(state, "recorded_per_plain", ratios);
-    state.counters["first_recorded_per_plain"] = ratios.front();
+    const Pairs pairs = pairedRatios(state, {&windows}, action);
+    pairs.report(state, "recorded_per_plain");
+    state.counters["first_recorded_per_plain"] = pairs.ratios.front();
     state.SetLabel(what);
 }
 // A short action's time on the large sheet varies from one run to the next by more than the
@@ -201,9 +211,9 @@ double marginCheck(Form1& form) {
 }
 void BM_RecordingCostOfTheMarginCheck(benchmark::State& state) {
     TwoPairsOfWindows windows;
-    const std::vector<double> ratios = pairedRatios(state, windows.sets(), marginCheck);
-    reportSpread(state, "recorded_per_plain", ratios);
-    state.counters["first_recorded_per_plain"] = ratios.front();
+    const Pairs pairs = pairedRatios(state, windows.sets(), marginCheck);
+    pairs.report(state, "recorded_per_plain");
+    state.counters["first_recorded_per_plain"] = pairs.ratios.front();
     state.SetLabel("Проверить отступы");
 }
 BENCHMARK(BM_RecordingCostOfTheMarginCheck)->Apply(twoHundredRounds);
@@ -216,7 +226,7 @@ void BM_RecordingCostWithAFullHistory(benchmark::State& state) {
         for (int i = 0; i < 100; ++i)
             for (Form1* form : {&set->recorded, &set->plain}) marginCheck(*form);
     pause(300);
-    reportSpread(state, "recorded_per_plain", pairedRatios(state, windows.sets(), marginCheck));
+    pairedRatios(state, windows.sets(), marginCheck).report(state, "recorded_per_plain");
     state.counters["steps"] = windows.recordedFirst.recorded.document().history().stepCount();
     state.SetLabel("Проверить отступы");
 }
@@ -227,7 +237,7 @@ BENCHMARK(BM_RecordingCostWithAFullHistory)->Apply(twoHundredRounds);
 // run to run.
 void BM_PlainAgainstPlain(benchmark::State& state) {
     TwoPairsOfWindows windows(true);
-    reportSpread(state, "one_per_other", pairedRatios(state, windows.sets(), marginCheck));
+    pairedRatios(state, windows.sets(), marginCheck).report(state, "one_per_other");
     state.SetLabel("Проверить отступы, none recording");
 }
 BENCHMARK(BM_PlainAgainstPlain)->Apply(twoHundredRounds);
