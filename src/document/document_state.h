@@ -90,6 +90,7 @@ class LiveWindowValues : public QObject {
 public:
     LiveWindowValues(MainWindow& form, QObject* parent);
     const WindowTexts& texts() const { return texts_; }
+    bool textsLost() const { return textsLost_; }  // a change could not be kept: read the boxes
     const std::array<bool, 10>& checks() const { return checks_; }
     const std::array<bool, 18>& options() const { return options_; }
     const QColor& labelColor() const { return labelColor_; }
@@ -100,6 +101,7 @@ protected:
 private:
     QWidget* label_;
     WindowTexts texts_;
+    bool textsLost_ = false;
     std::array<bool, 10> checks_{};
     std::array<bool, 18> options_{};
     QColor labelColor_;

@@ -56,7 +56,7 @@ void captureInto(DocumentState& state, MainWindow& form, const LiveWindowValues*
     state.sheet = form.state();
     state.module = form.module();
     state.cd1 = captureDialog(form.cd1());
-    if (live != nullptr) {
+    if (live != nullptr && !live->textsLost()) {
         state.texts = live->texts();
     } else {
         for (int n = 1; n < int(state.texts.size()); ++n)
@@ -117,7 +117,14 @@ LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)
         if (box == nullptr) continue;
         texts_[std::size_t(n)] = box->text();
         connect(box, &QLineEdit::textChanged, this, [this, n](const QString& text) {
-            if (std::as_const(texts_)[std::size_t(n)] != text) texts_[std::size_t(n)] = text;
+            if (textsLost_ || std::as_const(texts_)[std::size_t(n)] == text) return;
+            // Texts shared with a captured state are copied first; without the memory for it,
+            // the boxes are read from then on.
+            try {
+                texts_[std::size_t(n)] = text;
+            } catch (const std::bad_alloc&) {
+                textsLost_ = true;
+            }
         });
     }
     for (int n = 1; n < int(checks_.size()); ++n) {
