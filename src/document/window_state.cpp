@@ -131,7 +131,8 @@ LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)
         QCheckBox* box = form.check(n);
         if (box == nullptr) continue;
         checks_[std::size_t(n)] = box->isChecked();
-        connect(box, &QCheckBox::toggled, this, [this, n](bool on) { checks_[std::size_t(n)] = on; });
+        connect(box, &QCheckBox::toggled, this,
+                [this, n](bool on) { checks_[std::size_t(n)] = on; });
     }
     for (int n = 1; n < int(options_.size()); ++n) {
         QRadioButton* option = form.option(n);

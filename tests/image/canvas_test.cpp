@@ -609,7 +609,8 @@ TEST(TileSet, BlocksCoverTheTilesOnce) {
             ASSERT_TRUE(set.contains(column, row)) << round;
             walked.push_back(row * set.columns() + column);
         });
-        set.forEachTile([&](int column, int row) { members.push_back(row * set.columns() + column); });
+        set.forEachTile(
+            [&](int column, int row) { members.push_back(row * set.columns() + column); });
         std::sort(members.begin(), members.end());
         EXPECT_EQ(walked, members) << "round " << round;
     }
