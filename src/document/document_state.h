@@ -99,6 +99,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // values[n] follows button(n) (null: no such button) as it is ticked or chosen.
+    template <std::size_t N, typename Button>
+    void followButtons(std::array<bool, N>& values, Button button);
+
     QWidget* label_;
     WindowTexts texts_;
     bool textsLost_ = false;

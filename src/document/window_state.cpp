@@ -1,5 +1,6 @@
 #include "document/document_state.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -127,22 +128,21 @@ LiveWindowValues::LiveWindowValues(MainWindow& form, QObject* parent)
             }
         });
     }
-    for (int n = 1; n < int(checks_.size()); ++n) {
-        QCheckBox* box = form.check(n);
-        if (box == nullptr) continue;
-        checks_[std::size_t(n)] = box->isChecked();
-        connect(box, &QCheckBox::toggled, this,
-                [this, n](bool on) { checks_[std::size_t(n)] = on; });
-    }
-    for (int n = 1; n < int(options_.size()); ++n) {
-        QRadioButton* option = form.option(n);
-        if (option == nullptr) continue;
-        options_[std::size_t(n)] = option->isChecked();
-        connect(option, &QRadioButton::toggled, this,
-                [this, n](bool on) { options_[std::size_t(n)] = on; });
-    }
+    followButtons(checks_, [&](int n) { return form.check(n); });
+    followButtons(options_, [&](int n) { return form.option(n); });
     labelColor_ = labelColorOf(*label_);
     label_->installEventFilter(this);
+}
+
+template <std::size_t N, typename Button>
+void LiveWindowValues::followButtons(std::array<bool, N>& values, Button button) {
+    for (int n = 1; n < int(N); ++n) {
+        QAbstractButton* widget = button(n);
+        if (widget == nullptr) continue;
+        values[std::size_t(n)] = widget->isChecked();
+        connect(widget, &QAbstractButton::toggled, this,
+                [&values, n](bool on) { values[std::size_t(n)] = on; });
+    }
 }
 
 bool LiveWindowValues::eventFilter(QObject* watched, QEvent* event) {
